@@ -257,11 +257,17 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
   return !Failed() && PropertiesState.MartinHouState.v <= Vc();
 }
 
-// The gas above Tc with the pair's values at a given pressure: h, u, s and v
-// rise with T there, so the first sign change from Tc up to 4 Tc is the state.
+// The gas above Tc with the pair's values at a given pressure above Pc (see
+// GasAboveCriticalWithValue); below Pc the gas above Tc at P, scanned from
+// Tc up to 4 Tc, where h, u, s and v rise with T.
 bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 > kCheckV) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV) return false;
   const Extended P = value1;
+  if (P > Pc()) {
+    Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
+                                                &TMartinHouState::v};
+    return GasAboveCriticalWithValue(P, field[kind2 - kCheckH], value2);
+  }
   Extended T = 0;
   auto f = [&](Extended t) { return Pick(GasAt(t, MartinHouVaporVolume(P, t)), kind2) - value2; };
   if (!(P > 0) || !ScanForRoot(f, Tc(), 4 * Tc(), 150, T)) return false;
@@ -678,7 +684,7 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
   auto saturationLine = [](int32_t k1, Extended v1, int32_t k2, Extended v2) {
     return k2 == kCheckX && SaturationLineForPair(k1, v1, v2);
   };
-  for (auto search : {+CompressedLiquidForPair, +GasAboveCriticalForPair, +GasOnIsothermForPair, +gasOfVolume,
+  for (auto search : {+GasAboveCriticalForPair, +CompressedLiquidForPair, +GasOnIsothermForPair, +gasOfVolume,
                       +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine}) {
     ClearCalcError();
     if (!search(kind1, value1, kind2, value2)) continue;
@@ -743,8 +749,10 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     return has;
   };
   // (T, P) and (T, x) name their state: nothing else has their values.
+  bool searched = false;
   if (!definesState) {
     road.Search = [&](TPairState& candidate) {
+      searched = true;
       const TMartinHouState kept = st;
       const bool found = MartinHouFindMissedState(kind1, value1, kind2, value2);
       candidate = AsPairState(st);
@@ -797,12 +805,21 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
              !(kind1 == kCheckH && found.x == 100 && !(st.P < found.P));
     });
   }
-  // Above the critical pressure a gas whose values a compressed liquid has
-  // too gives way to the liquid, as the pair solvers take it (R22 at TCrit
-  // and 1.2 Pc, asked by its (P, h), gave a gas at 377.8 K).
-  if (st.x == 100 && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
-    PreferIfFound([&](const TMartinHouState&) {
-      return CompressedLiquidForPair(kind1, value1, kind2, value2) && InsideMartinHouRange(st, false) &&
+  // Above the critical pressure the liquid below Tc and the gas above it
+  // that share the value: the stable one of the two, as the pair solvers
+  // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
+  // asked by its (P, h), came back as the liquid at 365.4 K), also for a
+  // state the searches found, and for a gas where the liquid's search of the
+  // pair solver stops short of TCrit.
+  const bool gasAboveCritical = st.x == 100 && st.T > Tc();
+  if ((searched || gasAboveCritical) && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+    const bool gas = gasAboveCritical;
+    Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
+                                                &TMartinHouState::v};
+    PreferIfFound([&](const TMartinHouState& found) {
+      const bool other = gas ? CompressedLiquidForPair(kind1, value1, kind2, value2)
+                             : GasAboveCriticalForPair(kind1, value1, kind2, value2);
+      return other && MoreStableAtPressure(st, found, field[kind2 - kCheckH]) && InsideMartinHouRange(st, false) &&
              MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }
