@@ -537,6 +537,46 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
   return !Failed();
 }
 
+// The saturated state of quality x with h, u, s or v (kind1) nearest 0.7 Tc:
+// near the top of the line, and near the fluid's lowest temperature where
+// the fits bend, one value of a quality can belong to two temperatures
+// (Ammonia_mh's saturated vapour at 0.60 Tc has the h of the one at
+// 0.93 Tc). Every change of sign of a grid of 24 temperatures from the
+// fluid's lowest to Tc is closed by regula falsi; true with the state of
+// the root nearest 0.7 Tc.
+bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
+  if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
+  auto f = [&](Extended t) {
+    const Extended p = MartinHouQualityPressure(t, x);
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  constexpr int kPoints = 24;
+  const Extended from = ScanFloor(), to = Tc(), middle = 0.7L * Tc();
+  Extended a = from, fa = f(a);
+  bool found = false;
+  Extended best = 0;
+  for (int i = 1; i <= kPoints && !Failed(); ++i) {
+    const Extended b = from + (to - from) * i / kPoints;
+    const Extended fb = f(b);
+    if (Failed() || !std::isfinite(fb) || !std::isfinite(fa)) return false;
+    if ((fa > 0) != (fb > 0) || fb == 0) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 60;
+      limits.RelativeWidth = 1e-12L;
+      const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!r.Failed && (!found || std::fabs(r.X - middle) < std::fabs(best - middle))) {
+        best = r.X;
+        found = true;
+      }
+    }
+    a = b;
+    fa = fb;
+  }
+  if (!found || Failed()) return false;
+  TwoPhaseAt(best, x, MartinHouQualityPressure(best, x));
+  return !Failed();
+}
+
 // A state the fluid can have: every value finite, T and P above 0, and a
 // gas's volume beyond the co-volume, where the equation of state has no
 // pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
@@ -805,6 +845,16 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
              !(kind1 == kCheckH && found.x == 100 && !(st.P < found.P));
     });
   }
+  // A compressed liquid found for (h, v) where the dense gas above Tc has
+  // that volume and enthalpy too, at a lower pressure: the gas, by the same
+  // rule (R11's gas 0.04 % above Tc at 1.33 Pc came back as the liquid at
+  // 457.8 K and twice its pressure).
+  if (kind1 == kCheckH && kind2 == kCheckV && st.x == -100 && value2 <= Vc()) {
+    PreferIfFound([&](const TMartinHouState& found) {
+      return GasOfVolumeForPair(kind1, value1, value2, Tc()) && st.P < found.P && InsideMartinHouRange(st, false) &&
+             MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
+  }
   // Above the critical pressure the liquid below Tc and the gas above it
   // that share the value: the stable one of the two, as the pair solvers
   // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
@@ -830,6 +880,16 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     PreferIfFound([&](const TMartinHouState& found) {
       return GasOnIsothermForPair(kind1, value1, kind2, value2) && st.P < found.P * (1 - kPairTolerance) &&
              InsideMartinHouRange(st, true) && MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
+  }
+  // Of two saturated states of one quality that share h, u, s or v, the
+  // one nearer 0.7 Tc, as for every fluid.
+  if (kind2 == kCheckX && kind1 >= kCheckH && kind1 <= kCheckV) {
+    const Extended middle = 0.7L * Tc();
+    PreferIfFound([&](const TMartinHouState& found) {
+      return SaturationLineNearestMiddle(kind1, value1, value2) &&
+             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kPairTolerance * Tc() &&
+             InsideMartinHouRange(st, false) && MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }
   // A liquid above its bubble pressure is the compressed liquid's estimate,

@@ -397,6 +397,18 @@ void GasFromTH(Extended T, Extended h, Extended vgStart) {
 bool RefineBlendQuality(Extended T, Extended value, TwoPhaseProperty property, Extended pb,
                         Extended pv, Extended vf, Extended& x, Extended& vg, Extended& lh) {
   TMartinHouState& st = PropertiesState.MartinHouState;
+  // The estimate from the dew point's latent heat can fall below 0 for a
+  // state just inside the bubble line, whose vapour sits at the bubble
+  // pressure (R404A at 0.72 Tc and x = 0.0008 came back as a compressed
+  // liquid at 1.7 times its pressure): the bubble point's own value decides.
+  if (x < 0) {
+    const TTwoPhaseValues bubble = TwoPhaseValues(T, 0, pb);
+    if (Failed()) return false;
+    const Extended atBubble = property == TwoPhaseProperty::kEnthalpy ? bubble.h
+                              : property == TwoPhaseProperty::kEntropy ? bubble.s
+                                                                       : bubble.u;
+    if (value >= atBubble) x = 0;
+  }
   if (x >= 0) {
     x = SolveQualityAtTemperature(T, x, value, property);
     if (Failed()) return false;

@@ -96,6 +96,18 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
             }
             continue;
           }
+          if (pair[0] == kH && pair[1] == kV && got.value[kX] == 100) {
+            // The dense gas above Tc of the same h and v at a lower pressure
+            // (Methane's liquid at 0.9 Tc and 2 Pc, its gas at 1.01 Tc and
+            // 1.89 Pc): of two states, the one at the lower pressure. Its own
+            // (T, v) must have the enthalpy.
+            EXPECT_GT(got.value[kT], tc);
+            EXPECT_LT(got.value[kP], origin.value[kP]);
+            const TState again = Solve(kT, got.value[kT], kV, got.value[kV]);
+            ASSERT_EQ(CoreState.CalcErrorCode, 0);
+            EXPECT_LT(Rel(again.value[kH], origin.value[kH]), 1e-6) << double(again.value[kH]);
+            continue;
+          }
           EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
           EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
           EXPECT_EQ(got.value[kX], -100);
