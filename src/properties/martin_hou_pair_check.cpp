@@ -12,6 +12,7 @@
 // check; what is still left is error 210.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -577,6 +578,42 @@ bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
   return !Failed();
 }
 
+// The state at Tc itself with the pair's values: on the saturation line's
+// end (the record's liquid and vapour at Tc are apart, and their line
+// between them holds a state of each quality), the quality the pair's
+// h, u, s, v or x gives (a blend's pressure follows it, so it is found again
+// at that pressure), or the saturated liquid at Tc for a pair the liquid's
+// estimate does not lift with P. The searches above scan to just below Tc
+// or stop their brackets there, and refused these (R13's saturated states
+// at Tc by (P, h), (h, s) and (u, v) with error 210).
+bool AtCriticalTemperatureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  const Extended tc = Tc();
+  int32_t kind = 0;
+  Extended value = 0;
+  for (const auto& [k, v] : {std::pair{kind2, value2}, std::pair{kind1, value1}}) {
+    if (k >= kCheckH && k <= kCheckX && kind == 0) {
+      kind = k;
+      value = v;
+    }
+  }
+  if (kind == 0 || (kind1 == kCheckT && std::fabs(value1 - tc) > 1e-12L * tc)) return false;
+  // Where a blend's liquid fit has turned by Tc only its saturated vapour is
+  // there to be found.
+  const bool vapourOnly = !MartinHouLiquidFitHolds(tc);
+  Extended x = kind == kCheckX ? value : vapourOnly ? 1 : 0.5L;
+  for (int pass = 0; kind != kCheckX && !vapourOnly && pass < (MartinHouRecordIsBlend() ? 4 : 1); ++pass) {
+    const Extended p = MartinHouQualityPressure(tc, std::clamp(x, Extended{0}, Extended{1}));
+    const Extended f0 = Pick(AsState(TwoPhaseValues(tc, 0, p)), kind);
+    const Extended f1 = Pick(AsState(TwoPhaseValues(tc, 1, p)), kind);
+    if (Failed() || f1 == f0) return false;
+    x = (value - f0) / (f1 - f0);
+  }
+  if (!(x >= -kPairTolerance && x <= 1 + kPairTolerance)) return false;
+  x = std::clamp(x, Extended{0}, Extended{1});
+  TwoPhaseAt(tc, x, MartinHouQualityPressure(tc, x));
+  return !Failed() && (x >= 1 || !vapourOnly);
+}
+
 // A state the fluid can have: every value finite, T and P above 0, and a
 // gas's volume beyond the co-volume, where the equation of state has no
 // pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
@@ -725,7 +762,8 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
     return k2 == kCheckX && SaturationLineForPair(k1, v1, v2);
   };
   for (auto search : {+GasAboveCriticalForPair, +CompressedLiquidForPair, +GasOnIsothermForPair, +gasOfVolume,
-                      +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine}) {
+                      +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine,
+                      +AtCriticalTemperatureForPair}) {
     ClearCalcError();
     if (!search(kind1, value1, kind2, value2)) continue;
     ClearCalcError();

@@ -598,7 +598,10 @@ void MartinHouSolvePX(TMartinHouSolveInputs& in) {
     CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
-  if (P > Pc()) {
+  // The saturation line of a record can end a little above Pc (its vapour
+  // pressure fit at Tc: Ammonia_mh's 1.0007 Pc, R13's 1.00025): up to the
+  // pressure of the quality at Tc the state is on the line.
+  if (P > Pc() && P > MartinHouQualityPressure(Tc(), x)) {
     MartinHouSetSubstanceHelp(in);
     CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;

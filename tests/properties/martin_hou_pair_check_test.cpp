@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -421,6 +422,68 @@ TEST(MartinHouPairCheck, AbovePCritJustAboveTCritTheGasAnswers) {
   std::printf("asked %d, answered by the state itself %d\n", asked, itself);
   // Most are the state itself.
   EXPECT_GT(itself, asked * 9 / 10);
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// At TCrit itself a record's saturated liquid and vapour are apart (R11's
+// liquid 0.98 Vc, its vapour 1.04 Vc), and (T, x) gives a state of each
+// quality on the line between them. Every pair of such a state, and (u, s),
+// (u, v) and (s, v) of the liquid at TCrit above Pc (the saturated liquid's
+// values, which (T, P) lifts only in h), named that state. The searches
+// stopped short of TCrit: about 4,150 of 48,000 generated questions at TCrit
+// were error 210, (P, x) above Pc error 209 where the record's vapour
+// pressure at TCrit lies above Pc (Ammonia_mh 1.0007 Pc, R13 1.00025). Each
+// is now answered with the state at TCrit; a blend whose liquid fit has
+// turned before TCrit has its saturated vapour there only.
+TEST(MartinHouPairCheck, AtTCritEveryPairOfALineStateAnswersIt) {
+  const char* const sets[] = {"Ammonia", "R11",     "R12",   "R13",   "R134a", "R14",   "R22",   "R114",  "R500",
+                              "R502",    "Propane", "R141b", "R407C", "R410A", "R404A", "R507A", "R508B"};
+  const int32_t pairs[][2] = {{kP, kH}, {kP, kU}, {kP, kS}, {kP, kV}, {kP, kX}, {kH, kS}, {kH, kV}, {kH, kX},
+                              {kU, kS}, {kU, kV}, {kU, kX}, {kS, kV}, {kS, kX}, {kV, kX}};
+  for (const char* name : sets) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    for (double x : {0.0, 0.3, 0.7, 1.0}) {
+      const TState origin = Solve(kT, tc, kX, x);
+      if (CoreState.CalcErrorCode == kMsgTemperatureRange) continue;  // a blend's liquid at TCrit
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " x " << x;
+      for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(name) + " at TCrit, x " + std::to_string(x) + ", (" + kKind[pair[0]] + ", " +
+                     kKind[pair[1]] + ")");
+        const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        if (std::fabs(got.value[kT] - tc) <= 1e-9L * tc && std::fabs(got.value[kX] - x) <= 1e-6L) continue;
+        // Or another state with both values, where the record gives two
+        // states the pair (a quality's h near the top of the line, a dense
+        // gas's h and v), evaluated again from its own state.
+        TState again;
+        ASSERT_TRUE(Evaluate(got, again));
+        for (int32_t k : pair) {
+          EXPECT_NEAR(double(again.value[k]), double(origin.value[k]), Tolerance(k, origin.value[k])) << kKind[k];
+        }
+      }
+    }
+  }
+  // The liquid at TCrit above Pc by the pairs that name the saturated liquid.
+  for (const char* name : {"R22", "R500", "R114", "Propane"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const TState origin = Solve(kT, tc, kP, 1.5L * PropertiesState.MartinHouCurrentFluid[kMhPc]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_EQ(origin.value[kX], -100);
+    for (const auto& pair : {std::pair{kU, kS}, std::pair{kU, kV}, std::pair{kS, kV}}) {
+      SCOPED_TRACE(std::string(name) + " liquid at TCrit, (" + kKind[pair.first] + ", " + kKind[pair.second] + ")");
+      const TState got = Solve(pair.first, origin.value[pair.first], pair.second, origin.value[pair.second]);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_NEAR(double(got.value[kT]), double(tc), 1e-9 * double(tc));
+      EXPECT_TRUE(std::fabs(got.value[kX]) <= 1e-6L || got.value[kX] == -100) << double(got.value[kX]);
+    }
+  }
 }
 
 }  // namespace
