@@ -542,16 +542,17 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // near the top of the line, and near the fluid's lowest temperature where
 // the fits bend, one value of a quality can belong to two temperatures
 // (Ammonia_mh's saturated vapour at 0.60 Tc has the h of the one at
-// 0.93 Tc). Every change of sign of a grid of 24 temperatures from the
-// fluid's lowest to Tc is closed by regula falsi; true with the state of
-// the root nearest 0.7 Tc.
+// 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and 251.9 K).
+// Every change of sign of a grid of 64 temperatures from the fluid's
+// lowest to Tc is closed by regula falsi; true with the state of the root
+// nearest 0.7 Tc.
 bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
   if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
   auto f = [&](Extended t) {
     const Extended p = MartinHouQualityPressure(t, x);
     return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
   };
-  constexpr int kPoints = 24;
+  constexpr int kPoints = 64;
   const Extended from = ScanFloor(), to = Tc(), middle = 0.7L * Tc();
   Extended a = from, fa = f(a);
   bool found = false;
@@ -586,7 +587,7 @@ bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
 // estimate does not lift with P. The searches above scan to just below Tc
 // or stop their brackets there, and refused these (R13's saturated states
 // at Tc by (P, h), (h, s) and (u, v) with error 210).
-bool AtCriticalTemperatureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+bool LineStateAtCritical(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   const Extended tc = Tc();
   int32_t kind = 0;
   Extended value = 0;
@@ -612,6 +613,32 @@ bool AtCriticalTemperatureForPair(int32_t kind1, Extended value1, int32_t kind2,
   x = std::clamp(x, Extended{0}, Extended{1});
   TwoPhaseAt(tc, x, MartinHouQualityPressure(tc, x));
   return !Failed() && (x >= 1 || !vapourOnly);
+}
+
+// The gas at Tc itself with the pair's values: of the volume given, on the
+// isotherm at the entropy or the pressure given (a gas at Tc just below Pc,
+// on its flat isotherm, that (h, s), (h, v), (u, s) and (u, v) refused).
+bool GasAtCritical(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  const Extended tc = Tc();
+  if (kind2 == kCheckV && kind1 >= kCheckH) {
+    PropertiesState.MartinHouState = GasAt(tc, value2);
+  } else if (kind2 == kCheckS && kind1 >= kCheckH) {
+    if (!GasOnIsothermForPair(kCheckT, tc, kCheckS, value2)) return false;
+  } else if (kind1 == kCheckP && kind2 >= kCheckH && kind2 <= kCheckV && value1 > 0) {
+    PropertiesState.MartinHouState = GasAt(tc, MartinHouVaporVolume(value1, tc));
+  } else {
+    return false;
+  }
+  const TMartinHouState& st = PropertiesState.MartinHouState;
+  return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+}
+
+// The state at Tc itself: on the line (LineStateAtCritical), else the gas.
+bool AtCriticalTemperatureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  if (LineStateAtCritical(kind1, value1, kind2, value2) && MartinHouStateHasPair(kind1, value1, kind2, value2))
+    return true;
+  ClearCalcError();
+  return GasAtCritical(kind1, value1, kind2, value2);
 }
 
 // A state the fluid can have: every value finite, T and P above 0, and a
