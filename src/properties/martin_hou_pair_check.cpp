@@ -538,24 +538,28 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
   return !Failed();
 }
 
-// The saturated state of quality x with h, u, s or v (kind1) nearest 0.7 Tc:
-// near the top of the line, and near the fluid's lowest temperature where
-// the fits bend, one value of a quality can belong to two temperatures
-// (Ammonia_mh's saturated vapour at 0.60 Tc has the h of the one at
-// 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and 251.9 K).
-// Every change of sign of a grid of 64 temperatures from the fluid's
-// lowest to Tc is closed by regula falsi; true with the state of the root
-// nearest 0.7 Tc.
-bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
+// A saturated state of quality x with h, u, s or v (kind1) nearer 0.7 Tc
+// than the one at `found`: near the top of the line, and near the fluid's
+// lowest temperature where the fits bend, one value of a quality can belong
+// to two temperatures (Ammonia_mh's saturated vapour at 0.60 Tc has the h
+// of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
+// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc: every
+// change of sign of a grid of 48 temperatures over that stretch (within
+// the fluid's range) is closed by regula falsi, and of the roots away from
+// `found` itself the one nearest 0.7 Tc is the state, true.
+bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Extended found) {
   if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
   auto f = [&](Extended t) {
     const Extended p = MartinHouQualityPressure(t, x);
     return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
   };
-  constexpr int kPoints = 64;
-  const Extended from = ScanFloor(), to = Tc(), middle = 0.7L * Tc();
+  const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
+  if (!(reach > kPairTolerance * Tc())) return false;
+  constexpr int kPoints = 48;
+  const Extended from = std::max(ScanFloor(), middle - reach), to = std::min(Tc(), middle + reach);
+  if (!(to > from)) return false;
   Extended a = from, fa = f(a);
-  bool found = false;
+  bool have = false;
   Extended best = 0;
   for (int i = 1; i <= kPoints && !Failed(); ++i) {
     const Extended b = from + (to - from) * i / kPoints;
@@ -566,15 +570,16 @@ bool SaturationLineNearestMiddle(int32_t kind1, Extended value1, Extended x) {
       limits.MaxSteps = 60;
       limits.RelativeWidth = 1e-12L;
       const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
-      if (!r.Failed && (!found || std::fabs(r.X - middle) < std::fabs(best - middle))) {
+      if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
+          (!have || std::fabs(r.X - middle) < std::fabs(best - middle))) {
         best = r.X;
-        found = true;
+        have = true;
       }
     }
     a = b;
     fa = fb;
   }
-  if (!found || Failed()) return false;
+  if (!have || Failed()) return false;
   TwoPhaseAt(best, x, MartinHouQualityPressure(best, x));
   return !Failed();
 }
@@ -924,11 +929,9 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   // that share the value: the stable one of the two, as the pair solvers
   // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
   // asked by its (P, h), came back as the liquid at 365.4 K), also for a
-  // state the searches found, and for a gas where the liquid's search of the
-  // pair solver stops short of TCrit.
-  const bool gasAboveCritical = st.x == 100 && st.T > Tc();
-  if ((searched || gasAboveCritical) && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
-    const bool gas = gasAboveCritical;
+  // state the searches found.
+  if (searched && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+    const bool gas = st.x == 100 && st.T > Tc();
     Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
                                                 &TMartinHouState::v};
     PreferIfFound([&](const TMartinHouState& found) {
@@ -952,7 +955,7 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   if (kind2 == kCheckX && kind1 >= kCheckH && kind1 <= kCheckV) {
     const Extended middle = 0.7L * Tc();
     PreferIfFound([&](const TMartinHouState& found) {
-      return SaturationLineNearestMiddle(kind1, value1, value2) &&
+      return SaturationLineNearerMiddle(kind1, value1, value2, found.T) &&
              std::fabs(st.T - middle) < std::fabs(found.T - middle) - kPairTolerance * Tc() &&
              InsideMartinHouRange(st, false) && MartinHouStateHasPair(kind1, value1, kind2, value2);
     });

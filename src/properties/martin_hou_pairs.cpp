@@ -158,9 +158,11 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
       (GasStateAt(mid, P, true) ? edge : below) = mid;
     }
   }
+  // On the grid and in the brackets a root where the isotherm falls; the
+  // state answered rests on the gas branch itself.
   bool valid = true;
   auto f = [&](Extended t) {
-    valid = GasStateAt(t, P, true);
+    valid = GasStateAt(t, P, false);
     return valid ? st.*field - value : Extended{NAN};
   };
   // Far enough up the isobar the gas lies above the value: from half Tc
@@ -177,20 +179,42 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
   // R404A's v at 1.6 Pc up to 1.023 Tc, R410A's at 1.65 Pc), and its gas
   // branch can stop and start again (R410A's at 1.65 Pc from 1.008 Tc): each
   // state with the value is bracketed between neighbouring states of the
-  // gas branch, taken from the top down at distances from the edge that
-  // shrink by 1.25 down to 0.001 Tc, and the stable one of them is the
+  // gas branch, taken from the top down, and the stable one of them is the
   // answer (MoreStableAtPressure).
+  // First a coarse grid, halving the distance from the edge down to
+  // 0.001 Tc; where the values on it do not rise all the way up, the fine
+  // one, shrinking by 1.25.
   std::array<Extended, 64> grid{};
+  std::array<Extended, 64> values{};
   int points = 0;
-  for (Extended d = hi - edge; d > 1e-3L * tc && points < 62; d /= 1.25L) grid[points++] = edge + d;
-  grid[points++] = edge;
+  bool rising = true;
+  for (Extended d = hi - edge; d > 1e-3L * tc && points < 62; d /= 2) {
+    grid[points] = edge + d;
+    values[points] = points == 0 ? fhi : f(grid[points]);
+    if (!valid || (points > 0 && !(values[points] < values[points - 1]))) rising = false;
+    ++points;
+  }
+  if (!rising) {
+    points = 0;
+    for (Extended d = hi - edge; d > 1e-3L * tc && points < 62; d /= 1.25L) {
+      grid[points] = edge + d;
+      values[points] = points == 0 ? fhi : f(grid[points]);
+      if (!valid) values[points] = NAN;
+      ++points;
+    }
+  }
+  // The edge rests on the gas branch (its isotherm there may only just
+  // fall at the root).
+  grid[points] = edge;
+  values[points] = GasStateAt(edge, P, true) ? st.*field - value : Extended{NAN};
+  ++points;
   Extended b = 0, fb = 0;
   bool haveB = false, found = false;
   TMartinHouState best;
   for (int k = 0; k < points; ++k) {
     const Extended a = grid[k];
-    const Extended fa = k == 0 ? fhi : f(a);
-    if (!valid && k > 0) {
+    const Extended fa = values[k];
+    if (std::isnan(fa)) {
       haveB = false;
       continue;
     }
@@ -264,7 +288,21 @@ bool GasOrLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Exte
   TMartinHouState& st = PropertiesState.MartinHouState;
   const bool gas = GasAboveCriticalWithValue(P, field, value);
   const TMartinHouState gasState = st;
-  const bool liquidFound = liquid();
+  bool liquidFound = liquid();
+  if (gas && !liquidFound) {
+    // The quality solvers stop short of Tc: the liquid at Tc itself, lifted
+    // to P, within rounding of the value.
+    const int32_t error = CoreState.CalcErrorCode;
+    TMartinHouSolveInputs in;
+    in.First = Tc();
+    in.Second = 0;
+    MartinHouSolveTX(in);
+    if (!Failed() && st.v <= Vc()) {
+      SubcooledEstimate(P);
+      liquidFound = std::fabs(st.*field - value) <= 1e-9L * std::max(std::fabs(value), Extended{1});
+    }
+    CoreState.CalcErrorCode = error;
+  }
   if (gas && (!liquidFound || MoreStableAtPressure(gasState, st, field))) st = gasState;
   return gas || liquidFound;
 }
