@@ -260,7 +260,8 @@ struct TCounts {
 std::string Account(const std::string& fluid, TMartinHouSubstance& o, const std::string& pair, const TState& origin,
                     const TState& got) {
   char where[400];
-  std::snprintf(where, sizeof where, "%s, pair %s of T %.9g (%.6f Tc) P %.9g (%.4f Pc) x %.4g gave T %.9g P %.9g x %.4g",
+  std::snprintf(where, sizeof where,
+                "%s, pair %s of T %.9g (%.6f Tc) P %.9g (%.4f Pc) x %.4g gave T %.9g P %.9g x %.4g",
                 fluid.c_str(), pair.c_str(), static_cast<double>(origin[kT]),
                 static_cast<double>(origin[kT] / o.T_crit()), static_cast<double>(origin[kP]),
                 static_cast<double>(origin[kP] / o.P_crit()), static_cast<double>(origin[kX]),
