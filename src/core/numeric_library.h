@@ -17,6 +17,26 @@ Extended SafeLn(Extended x);
 Extended SafeSqrt(Extended x);
 // x^n for an integer n (1 for n = 0, 1/x^-n for n < 0), by repeated squaring.
 Extended IntPower(int32_t n, Extended x);
+// The whole part of x toward zero, as the conversion of x to int32_t gives
+// it (|x| below 2^31), without that conversion's x87 instruction: it
+// switches the rounding mode to truncation and back (fnstcw, fldcw), which
+// holds up the floating-point pipeline for tens of cycles, and long
+// double's floor and trunc do the same; the property models decide their
+// exponents on the way of every evaluation. Through double: x rounded to
+// the nearest double has x's whole part, or the next whole number where
+// the rounding lands on it, which the comparison takes back.
+inline int32_t TruncToInt32(Extended x) {
+  auto n = static_cast<int32_t>(static_cast<double>(x));
+  if (x >= 0 ? static_cast<Extended>(n) > x : static_cast<Extended>(n) < x) n += x >= 0 ? -1 : 1;
+  return n;
+}
+// Whether x is a whole number of int32_t's range (then n holds it), decided
+// as TruncToInt32 converts.
+inline bool WholeInt32(Extended x, int32_t& n) {
+  if (!(x > -2147483648.0L && x < 2147483648.0L)) return false;
+  n = TruncToInt32(x);
+  return static_cast<Extended>(n) == x;
+}
 Extended ExpReal(Extended x);
 // 10^n for an integer n: exact for 0 <= n <= 27 (5^27 < 2^64), one
 // correctly rounded division for -27 <= n < 0, the runtime's pow beyond.

@@ -18,7 +18,7 @@ namespace voq {
 namespace {
 
 Extended TauPower(bool integerTau, Extended tau, Extended t) {
-  return integerTau ? IntPower(static_cast<int32_t>(t), tau) : PowerReal(tau, t);
+  return integerTau ? IntPower(TruncToInt32(t), tau) : PowerReal(tau, t);
 }
 
 // delta^(d-1) d, 0 for d = 0 (also at delta = 0, where delta^-1 is not
@@ -190,10 +190,10 @@ struct TBwrTauPowers {
   const Extended* below = nullptr;
   TKeptIntPowers* integer = nullptr;
   Extended Of(size_t k, Extended t) const {
-    return integerTau ? (*integer)(static_cast<int32_t>(t)) : power[plan->index[k]];
+    return integerTau ? (*integer)(TruncToInt32(t)) : power[plan->index[k]];
   }
   Extended Below(size_t k, Extended t) const {
-    return integerTau ? (*integer)(static_cast<int32_t>(t - 1)) : below[plan->index[k]];
+    return integerTau ? (*integer)(TruncToInt32(t - 1)) : below[plan->index[k]];
   }
 };
 

@@ -79,14 +79,6 @@ void TwoPhaseError(const char* name, Extended x, int32_t help) {
   CoreState.CalcErrorCode = kMsgTwoPhaseUndetermined;
 }
 
-// A saturated end moves 1 % into its own phase, so that the differences
-// stay in one phase: liquid to a higher, vapour to a lower pressure.
-Extended OnePhasePressure(Extended P, Extended x) {
-  if (x >= 0 && x <= 0.001L) return 1.01L * P;
-  if (x >= 0.99L && x <= 1) return 0.99L * P;
-  return P;
-}
-
 }  // namespace
 
 // The first step of the difference slots: solve the given state, asking for
@@ -109,7 +101,7 @@ Extended TGeneralEosSubstance::SpecHeat(TPropertyArgumentRecord& a) {
     TwoPhaseError("SpecHeat", x, kDerivedSpecHeatHelp);
     return -1;
   }
-  Extended cp = DerivedOfSolvedState(a).cp;
+  Extended cp = DerivedOfSolvedState().cp;
   if (ModelState.DocumentSettings.MolarBasis != 0) cp *= MolarMassValue;
   SpecHeatFromInternalUnits(cp);
   return cp;
@@ -133,7 +125,7 @@ Extended TGeneralEosSubstance::CvByDifference(TPropertyArgumentRecord& a) {
     TwoPhaseError("Cv", x, kDerivedSpecHeatHelp);
     return -999;
   }
-  Extended cv = DerivedOfSolvedState(a).cv;
+  Extended cv = DerivedOfSolvedState().cv;
   if (ModelState.DocumentSettings.MolarBasis != 0) cv *= MolarMassValue;
   SpecHeatFromInternalUnits(cv);
   return cv;
@@ -151,7 +143,7 @@ Extended TGeneralEosSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
     TwoPhaseError("VolExpCoef", x, kDerivedVolExpCoefHelp);
     return -1;
   }
-  return DerivedOfSolvedState(a).beta * KelvinPerDegree(PropertiesState.EosStateCache[1]);
+  return DerivedOfSolvedState().beta * KelvinPerDegree(PropertiesState.EosStateCache[1]);
 }
 
 // The speed of sound of the reported state, from the equation's second
@@ -171,7 +163,7 @@ Extended TGeneralEosSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
     TwoPhaseError("SoundSpeed", x, kSoundSpeedHelp);
     return -1;
   }
-  const TEosPointDerived d = DerivedOfSolvedState(a);
+  const TEosPointDerived d = DerivedOfSolvedState();
   if (ErrorStands()) return -1;
   if (!(d.soundSquare > 0)) {
     SetMessageArg(1, "SoundSpeed");
@@ -203,27 +195,28 @@ TEosPointDerived TGeneralEosSubstance::DerivedAtPoint(Extended T, Extended v) {
   return r;
 }
 
-// The point whose derivatives a slot reports, once the given state is
-// solved and found in one phase: that state itself at the (T, v) the cache
-// holds, or for a saturated end its own phase 1 % inside (a liquid at a
-// higher, a vapour at a lower pressure), so that a saturated state and its
-// neighbour just inside the phase answer alike.
-TEosPointDerived TGeneralEosSubstance::DerivedOfSolvedState(TPropertyArgumentRecord& a) {
-  Extended T = PropertiesState.EosStateCache[1];
-  Extended v = PropertiesState.EosStateCache[6];
-  const Extended P = PropertiesState.EosStateCache[2];
+// The volume (m3/kg) whose derivatives a slot reports, once the given
+// state is solved and found in one phase (T in K): that state's own volume,
+// or for a saturated end (0 <= x <= 0.001 the liquid, 0.999 <= x <= 1 the
+// vapour) the equation's own root at the end's pressure on the end's side,
+// which the states just inside that phase approach: the limit from inside
+// the phase. A state 1 % inside the phase, the rule of the difference
+// formulas, was a different state near TCrit (nitrogen's saturated vapour
+// cp 39 % low at 0.99 TCrit).
+Extended TGeneralEosSubstance::DerivedPointVolume(Extended T) {
   const Extended x = PropertiesState.EosStateCache[7];
-  SkipRangeCheck = 0;
-  const Extended inside = OnePhasePressure(P, x);
-  if (inside != P) {
-    DerivedSavedArguments saved(*this, a);
-    DerivedSetArguments(*this, a, kKindT, T, kKindP, inside);
-    v = Volume(a);
-  }
-  PropertyToInternalUnits(kKindT, T);
+  if (x >= 0 && x <= 1 && T < TCrit) return SaturatedEndVolume(*this, T, x < 0.5L ? 0 : 1);
+  Extended v = PropertiesState.EosStateCache[6];
   PropertyToInternalUnits(kKindV, v);
   if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
-  return DerivedAtPoint(T, v);
+  return v;
+}
+
+TEosPointDerived TGeneralEosSubstance::DerivedOfSolvedState() {
+  Extended T = PropertiesState.EosStateCache[1];
+  SkipRangeCheck = 0;
+  PropertyToInternalUnits(kKindT, T);
+  return DerivedAtPoint(T, DerivedPointVolume(T));
 }
 
 // Pr = mu cp/k.

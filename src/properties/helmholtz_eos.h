@@ -299,6 +299,10 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
   // Kept by RefineSatDensity.
   TSatDensityMemo SatDensityMemo;
+  // Kept by SaturatedEndVolume: the equation's root of a saturated end's
+  // pressure, by the temperature, saturated density and side (the slots of
+  // one call, cp, cv and the speed of sound, each ask for it).
+  TSatDensityMemo SatEndDensityMemo;
   // Kept by EquationPhaseEquilibrium.
   TSatEquilibriumMemo SatEquilibriumMemo;
   // Kept by SharedSatTemperature.
@@ -331,10 +335,13 @@ class TGeneralEosSubstance : public TSubstanceBase {
 
  protected:
   Extended NotAvailable(const char* property);
+  // The volume (m3/kg) whose second derivatives the derived slots report
+  // for the state EosStateCache holds, at its T in K (helmholtz_derived.cpp).
+  Extended DerivedPointVolume(Extended T);
 
  private:
   void SolveGivenState(TPropertyArgumentRecord& a);
-  TEosPointDerived DerivedOfSolvedState(TPropertyArgumentRecord& a);
+  TEosPointDerived DerivedOfSolvedState();
   Extended StateSlot(int32_t kind, TPropertyArgumentRecord& a);
   THelmholtzMemo helmholtzMemo_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "properties/helmholtz_pair_internal.h"
 #include "properties/helmholtz_state.h"
@@ -743,8 +744,21 @@ void SolveStateTX(TGeneralEosSubstance& o, Extended T, Extended x, TEosWorkState
   }
   const Extended tau = o.TCrit / T;
   if (T == o.TCrit) {
-    // The critical point itself, at its own density: the ancillaries are
-    // not asked at the point where they may divide by zero.
+    // The saturated states of TCrit are the limit of those below it, those
+    // of the temperature a unit in the last place below: where the
+    // equation's own critical point lies above TCrit its phases are still
+    // apart there (R23's liquid at 0.87, its vapour at 1.22 times the
+    // critical volume, at 0.9968 PCrit), and the critical point's own
+    // density and pressure stepped from them in the last microkelvin. Where
+    // no saturated state answers there (an equation whose phases end below
+    // TCrit), the critical point itself, at its own density: the
+    // ancillaries are not asked at the point where they may divide by zero.
+    SolveStateTX(o, std::nextafter(T, Extended(0)), x, w);
+    if (!ErrorPending()) {
+      w.T = T;
+      return;
+    }
+    CoreState.CalcErrorCode = 0;
     TakePoint(StateFromTauDelta(o, 1, 1), w);
     w.x = x;
     return;
@@ -787,6 +801,18 @@ void SolveStatePX(TGeneralEosSubstance& o, Extended P, Extended x, TEosWorkState
     return;
   }
   const TSaturatedPair sat = SaturatedStates(o, T);
+  if (ErrorPending()) return;
+  // A pressure above the top of the saturation line (which ends below
+  // PCrit where the equation's own critical point lies above TCrit: R23's
+  // at 0.9968 PCrit, helium's at 0.9952, or below TCrit where its phases
+  // end there) has no saturated state: the search ends at the top, whose
+  // own pressure is another. Within the band in which a (T, P) state counts
+  // as on the line it is the top's state.
+  const Extended pSat = SaturationPressure(o, T, x);
+  if (!ErrorPending() && std::fabs(P - pSat) > 1e-4L * pSat + 0.1L) {
+    SetCalcError(kMsgDataNotAvailableAtState, x < 0.5L ? "Saturated liquid" : "Saturated vapor");
+    return;
+  }
   w.T = T;
   w.P = P;
   w.x = x;

@@ -726,6 +726,52 @@ Extended SharedSatTemperature(TGeneralEosSubstance& o, Extended P, Extended X) {
   return T;
 }
 
+namespace {
+
+// The root of P(T, rho) = pEnd, the end's pressure, near the saturated
+// density start, for SaturatedEndVolume: the secant method, each step the
+// pressure alone. A refined saturated density is the root to its
+// refinement's tolerance (within about 1e-8), an ancillary one (water's
+// auxiliary equations, one below the refinement's reach) within a few per
+// mille. A step beyond a tenth of the density, a secant that does not
+// settle, or a root off the side's rising branch finds no root near: the
+// saturated density stands. The slope at the root is evaluated in full, as
+// the derived properties at the same point then are.
+Extended SaturatedEndDensity(TGeneralEosSubstance& o, Extended T, Extended X, Extended start) {
+  const Extended pEnd = SaturationPressure(o, T, X);
+  if (CoreState.CalcErrorCode > 0 || !(pEnd > 0)) return start;
+  auto residual = [&](Extended rho) { return SatResidual(o, T, pEnd, rho); };
+  Extended rho0 = start, r0 = residual(rho0);
+  Extended rho = start * (1 + 1e-6L), r = residual(rho);
+  for (int32_t n = 0;; ++n) {
+    if (!std::isfinite(r) || r == r0 || n == 50) return start;
+    const Extended step = -r * (rho - rho0) / (r - r0);
+    if (!(std::fabs(step) <= 0.1L * rho)) return start;
+    rho0 = rho;
+    r0 = r;
+    rho += step;
+    // Below 1e-13 of the density the root is reached to the equation's own
+    // digits.
+    if (std::fabs(step) <= 1e-13L * rho) break;
+    r = residual(rho);
+  }
+  if (!(PressureSlope(o, o.TCrit / T, rho * o.VCrit) > 0)) return start;
+  return rho;
+}
+
+}  // namespace
+
+Extended SaturatedEndVolume(TGeneralEosSubstance& o, Extended T, Extended X) {
+  const Extended start = LiquidSide(X) ? o.SatLiquidDensity(T) : o.SatVaporDensity(T);
+  if (CoreState.CalcErrorCode > 0 || !(start > 0)) return 1 / start;
+  const TSatDensityMemo::TKey key{T, start, X, o.TCrit, o.VCrit, o.GasConstant, o.MolarMassValue};
+  Extended kept = 0;
+  if (o.SatEndDensityMemo.Find(key, kept)) return 1 / kept;
+  const Extended rho = SaturatedEndDensity(o, T, X, start);
+  if (CoreState.CalcErrorCode <= 0) o.SatEndDensityMemo.Keep(key, rho);
+  return 1 / rho;
+}
+
 TEosPointPhase PointPhase(TGeneralEosSubstance& o, Extended tau, Extended delta) {
   TEosPointPhase phase;
   phase.T = o.TCrit / tau;

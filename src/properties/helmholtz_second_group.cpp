@@ -40,13 +40,6 @@ Extended Cp0TauBasisAlpha0(const TCp0IntegralIdealPart& p, const TGeneralEosSubs
   return std::log(delta * tau0 / (delta0 * tau)) + g * p.h0 * tau / o.TCrit - g * p.s0 - 1 - f * tau * A + f * B;
 }
 
-// ln((1 + y)/(1 - y))/(2 y) = 1 + y^2/3 + y^4/5 + ..., for |y| of 1e-4 and
-// less (to the last bit of a 10-byte real by y^8).
-Extended AtanhRatio(Extended y) {
-  const Extended y2 = y * y;
-  return 1 + y2 * (1.0L / 3 + y2 * (1.0L / 5 + y2 * (1.0L / 7 + y2 / 9)));
-}
-
 // The tau basis of Cp0IntegralAlpha0TauDifference with ln(tau/tau0) given.
 Extended Cp0TauBasisSlope(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
                           Extended logRatio) {
@@ -69,6 +62,43 @@ Extended Cp0TauBasisSlope(const TCp0IntegralIdealPart& p, const TGeneralEosSubst
                         c[4] * (q4 - t02 * tau0) / 3;
   const Extended b = c[0] * logOverStep + c[1] + c[2] * q2 / 2 + c[3] * q3 / 3 + c[4] * q4 / 4;
   return -logOverStep + g * p.h0 / o.TCrit - f * tauA + f * b;
+}
+
+// The T basis of Cp0IntegralAlpha0TauDifference. With Th = TCrit/hi and
+// Tl = TCrit/lo, (Th - Tl)/(hi - lo) = -Th Tl/TCrit, and every difference
+// of alpha0's terms over hi - lo takes a closed form without a logarithm:
+//   ln(delta T ...)      -L/(hi - lo), L = ln(hi/lo) (as the tau basis takes it)
+//   G h0/T               G h0/TCrit
+//   F H(T)/T             F sum c_k/(k + 1) (-Th Tl Q_k - T0^(k+1))/TCrit
+//   -F S(T)              F c_0 L/(hi - lo) + F Th Tl/TCrit sum_(k>=1) c_k Q_k/k
+// with Q_k = (Th^k - Tl^k)/(Th - Tl) = sum_j Th^j Tl^(k-1-j): the sums of
+// positive products that the difference of two nearly equal alpha0 values
+// rounded to about 1e-15 of the slope.
+Extended Cp0TemperatureBasisSlope(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau) {
+  constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
+  const Extended M = o.MolarMassValue;
+  const Extended rBar = o.GasConstant;
+  const Extended f = p.molarFactor ? M / rBar : 1;
+  const Extended g = p.referencePerKg == 1 ? M / rBar : 1 / rBar;
+  const std::array<Extended, 5>& c = p.c;
+  const Extended hi = tau * up, lo = tau * down;
+  const Extended sum = hi + lo;
+  const Extended logOverStep = 2 / sum * AtanhRatio((hi - lo) / sum);
+  const Extended tHigh = o.TCrit / hi, tLow = o.TCrit / lo;
+  const Extended product = tHigh * tLow;
+  // Q_1 .. Q_4
+  const Extended q2 = tHigh + tLow, q3 = tHigh * tHigh + product + tLow * tLow;
+  const Extended q4 = q2 * (tHigh * tHigh + tLow * tLow);
+  const std::array<Extended, 5> q{0, 1, q2, q3, q4};
+  Extended enthalpy = 0, entropy = 0;
+  Extended t0k = p.T0;  // T0^(k+1)
+  for (size_t k = 0; k < c.size(); ++k) {
+    enthalpy += c[k] * (-product * q[k] - t0k) / static_cast<Extended>(k + 1);
+    if (k >= 1) entropy += c[k] * q[k] / static_cast<Extended>(k);
+    t0k *= p.T0;
+  }
+  return -logOverStep + g * p.h0 / o.TCrit + f * enthalpy / o.TCrit + f * c[0] * logOverStep +
+         f * product / o.TCrit * entropy;
 }
 
 }  // namespace
@@ -111,12 +141,8 @@ Extended Cp0IntegralAlpha0TauTau(const TCp0IntegralIdealPart& p, const TGeneralE
 }
 
 Extended Cp0IntegralAlpha0TauDifference(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o,
-                                        Extended tau, Extended delta) {
-  if (!p.tauBasis) {
-    constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
-    const Extended hi = tau * up, lo = tau * down;
-    return (Cp0IntegralIdealPart(p, o, hi, delta) - Cp0IntegralIdealPart(p, o, lo, delta)) / (hi - lo);
-  }
+                                        Extended tau, Extended) {
+  if (!p.tauBasis) return Cp0TemperatureBasisSlope(p, o, tau);
   return Cp0TauBasisSlope(p, o, tau, std::log(tau / (o.TCrit / p.T0)));
 }
 
@@ -248,6 +274,20 @@ TIdealSecondOrder AnalyticIdealSecondOrder(const TGeneralEosSubstance&, Extended
   const TIdealGasSecondOrder ideal = IdealGasSecondOrder(kPart, tau, delta);
   return TIdealSecondOrder{ideal.a0, ideal.a0Tau, ideal.a0TauTau};
 }
+// An ideal part whose slot differences alpha0 (NumericAlpha0Tau): the
+// difference in closed form, and in one pass with alpha0 and its second
+// derivative.
+template <const TIdealGasPart& kPart>
+Extended IdealAlpha0TauDifference(const TGeneralEosSubstance&, Extended tau, Extended) {
+  return IdealGasAlpha0TauDifference(kPart, tau, TGeneralEosSubstance::kIdealStepUp,
+                                     TGeneralEosSubstance::kIdealStepDown);
+}
+template <const TIdealGasPart& kPart>
+TIdealSecondOrder IdealDifferenceSecondOrder(const TGeneralEosSubstance&, Extended tau, Extended delta) {
+  const TIdealGasSecondOrder ideal = IdealGasDifferenceSecondOrder(
+      kPart, tau, delta, TGeneralEosSubstance::kIdealStepUp, TGeneralEosSubstance::kIdealStepDown);
+  return TIdealSecondOrder{ideal.a0, ideal.a0Tau, ideal.a0TauTau};
+}
 // As NeonAlpha0 takes delta.
 TIdealSecondOrder NeonIdealSecondOrder(const TGeneralEosSubstance& o, Extended tau, Extended delta) {
   return AnalyticIdealSecondOrder<NeonIdealGasPart>(o, tau, delta > 0 ? delta : 1e-6L);
@@ -311,8 +351,10 @@ const TSecondGroupModel kEthyleneModel{AnalyticAlpha0<EthyleneIdealGasPart>,
                                        nullptr,
                                        nullptr,
                                        AnalyticIdealSecondOrder<EthyleneIdealGasPart>};
-// R23's and n-pentane's alpha0Tau: the central difference of alpha0 in
-// closed form (Cp0IntegralAlpha0TauDifference).
+// Every heat-capacity-integral ideal part's alpha0Tau (R23, n-pentane,
+// isopentane, RC318, carbon monoxide, n-hexane): the central difference of
+// alpha0 in closed form (Cp0IntegralAlpha0TauDifference), with alpha0 and
+// its second derivative in one pass.
 const TSecondGroupModel kR23Model{Cp0Alpha0<R23IdealPart>, Cp0Alpha0TauDifference<R23IdealPart>, &R23ResidualPart,
                                   false, nullptr,
                                   R23SatPressure,          R23SatLiquidDensity, R23SatVaporDensity,
@@ -345,7 +387,7 @@ const TSecondGroupModel kPentaneModel{Cp0Alpha0<PentaneIdealPart>, Cp0Alpha0TauD
 // one-pass second derivatives; of those whose first-derivative slots are
 // central differences, the one-pass evaluation keeps those differences.
 const TSecondGroupModel kIsopentaneModel{Cp0Alpha0<IsopentaneIdealPart>,
-                                         nullptr,
+                                         Cp0Alpha0TauDifference<IsopentaneIdealPart>,
                                          nullptr,
                                          false,
                                          IsopentaneResidual,
@@ -358,11 +400,11 @@ const TSecondGroupModel kIsopentaneModel{Cp0Alpha0<IsopentaneIdealPart>,
                                          nullptr,
                                          nullptr,
                                          nullptr,
-                                         nullptr,
+                                         Cp0IdealSecondOrder<IsopentaneIdealPart>,
                                          nullptr,
                                          IsopentaneLiquidAncillaryDensity};
 const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
-                                        nullptr,
+                                        IdealAlpha0TauDifference<PropyleneIdealGasPart>,
                                         nullptr,
                                         true,
                                         PropyleneResidual,
@@ -375,12 +417,12 @@ const TSecondGroupModel kPropyleneModel{AnalyticAlpha0<PropyleneIdealGasPart>,
                                         nullptr,
                                         nullptr,
                                         PropyleneResidualValue,
-                                        nullptr,
+                                        IdealDifferenceSecondOrder<PropyleneIdealGasPart>,
                                         PropyleneResidualDifferences,
                                         PropyleneLiquidAncillaryDensity,
                                         PropyleneResidualDeltaDifference};
 const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
-                                    nullptr,
+                                    Cp0Alpha0TauDifference<RC318IdealPart>,
                                     nullptr,
                                     true,
                                     RC318Residual,
@@ -388,8 +430,15 @@ const TSecondGroupModel kRC318Model{Cp0Alpha0<RC318IdealPart>,
                                     RC318SatLiquidDensity,
                                     RC318SatVaporDensity,
                                     Cp0Alpha0TauTau<RC318IdealPart>,
-                                    RC318ResidualDerivatives, nullptr, nullptr, nullptr, RC318ResidualValue, nullptr,
- RC318ResidualDifferences, nullptr, RC318ResidualDeltaDifference};
+                                    RC318ResidualDerivatives,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    RC318ResidualValue,
+                                    Cp0IdealSecondOrder<RC318IdealPart>,
+                                    RC318ResidualDifferences,
+                                    nullptr,
+                                    RC318ResidualDeltaDifference};
 const TSecondGroupModel kMethanolModel{AnalyticAlpha0<MethanolIdealGasPart>,
                                        AnalyticAlpha0Tau<MethanolIdealGasPart>,
                                        nullptr,
@@ -426,7 +475,7 @@ const TSecondGroupModel kHydrogenModel{HydrogenAlpha0,
                                        nullptr,
                                        HydrogenResidualDeltaDifference};
 const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
-                                             nullptr,
+                                             Cp0Alpha0TauDifference<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              true,
                                              CarbonMonoxideResidual,
@@ -439,12 +488,12 @@ const TSecondGroupModel kCarbonMonoxideModel{Cp0Alpha0<CarbonMonoxideIdealPart>,
                                              nullptr,
                                              nullptr,
                                              CarbonMonoxideResidualValue,
-                                             nullptr,
+                                             Cp0IdealSecondOrder<CarbonMonoxideIdealPart>,
                                              CarbonMonoxideResidualDifferences,
                                              CarbonMonoxideLiquidAncillaryDensity,
                                              CarbonMonoxideResidualDeltaDifference};
 const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
-                                     nullptr,
+                                     Cp0Alpha0TauDifference<HexaneIdealPart>,
                                      nullptr,
                                      true,
                                      HexaneResidual,
@@ -452,8 +501,15 @@ const TSecondGroupModel kHexaneModel{Cp0Alpha0<HexaneIdealPart>,
                                      HexaneSatLiquidDensity,
                                      HexaneSatVaporDensity,
                                      Cp0Alpha0TauTau<HexaneIdealPart>,
-                                     HexaneResidualDerivatives, nullptr, nullptr, nullptr, HexaneResidualValue, nullptr,
- HexaneResidualDifferences, HexaneLiquidAncillaryDensity, HexaneResidualDeltaDifference};
+                                     HexaneResidualDerivatives,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     HexaneResidualValue,
+                                     Cp0IdealSecondOrder<HexaneIdealPart>,
+                                     HexaneResidualDifferences,
+                                     HexaneLiquidAncillaryDensity,
+                                     HexaneResidualDeltaDifference};
 const TSecondGroupModel kR123Model{AnalyticAlpha0<R123IdealGasPart>,
                                    AnalyticAlpha0Tau<R123IdealGasPart>,
                                    nullptr,

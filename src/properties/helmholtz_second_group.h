@@ -335,12 +335,12 @@ Extended Cp0IntegralIdealPart(const TCp0IntegralIdealPart& p, const TGeneralEosS
 
 // The central difference of alpha0 in tau over the ideal steps (as
 // NumericAlpha0Tau takes it: tau times kIdealStepUp and kIdealStepDown) in
-// closed form for the tau basis: the logarithms' differences by their
-// atanh series and the polynomials' by (x^k - y^k)/(x - y) = sum x^j
-// y^(k-1-j), so that no two nearly equal values of alpha0 are subtracted
-// (its result is the difference's to about 1e-15, the rounding of the
-// difference itself); one logarithm where the difference takes four. The
-// T basis takes the difference itself.
+// closed form: the logarithms' differences by their atanh series and the
+// polynomials' by (x^k - y^k)/(x - y) = sum x^j y^(k-1-j) (in T = TCrit/tau
+// for the T basis), so that no two nearly equal values of alpha0 are
+// subtracted (its result is the difference's to about 1e-15, the rounding
+// of the difference itself); one logarithm in the tau basis and none in
+// the T basis, where the difference takes four.
 Extended Cp0IntegralAlpha0TauDifference(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Extended tau,
                                         Extended delta);
 

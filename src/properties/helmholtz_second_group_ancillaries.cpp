@@ -28,8 +28,8 @@ template <size_t N>
 Extended AncillaryPowerSum(const std::array<Extended, N>& a, const std::array<Extended, N>& e, Extended z) {
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) {
-    const Extended ek = e[k];
-    sum += a[k] * (ek == std::floor(ek) ? IntPower(static_cast<int32_t>(ek), z) : PowerReal(z, ek));
+    int32_t whole = 0;
+    sum += a[k] * (WholeInt32(e[k], whole) ? IntPower(whole, z) : PowerReal(z, e[k]));
   }
   return sum;
 }
@@ -63,8 +63,10 @@ Extended HalfPowerSum(const std::array<Extended, N>& a, const std::array<Extende
   for (size_t k = 1; k < power.size(); ++k) power[k] = power[k - 1] * theta;
   Extended sum = 0;
   for (size_t k = 0; k < N; ++k) {
-    const Extended whole = std::floor(e[k]);
-    const auto w = static_cast<int32_t>(whole);
+    // floor(e) without long double's floor (TruncToInt32).
+    int32_t w = TruncToInt32(e[k]);
+    if (static_cast<Extended>(w) > e[k]) --w;
+    const auto whole = static_cast<Extended>(w);
     const Extended p = w >= 0 && w < 16 ? power[static_cast<size_t>(w)] : IntPower(w, theta);
     sum += a[k] * (e[k] == whole ? p : p * root);
   }

@@ -131,6 +131,13 @@ Extended SaturationPressure(TGeneralEosSubstance& object, Extended T, Extended X
 // Near TCrit the weighed vapour pressure lies within this fraction of the
 // ancillary's, for every fluid (2.1 % at most: hydrogen at 0.992 TCrit).
 inline constexpr Extended kEquilibriumSpread = 0.05L;
+// The volume (m3/kg) of the saturated end X (0 liquid, 1 vapour) at T (K)
+// below TCrit as its own phase sees it: the equation's root at the end's
+// pressure SaturationPressure(T, X) on the end's side, found from the
+// saturated density, which is that root to its refinement's tolerance
+// where it is refined; the saturated density's own volume where no root is
+// found near it. Kept in the object (SatEndDensityMemo).
+Extended SaturatedEndVolume(TGeneralEosSubstance& object, Extended T, Extended X);
 // SaturationPressure as a state at pressure P needs it: what it is compared
 // with P for. Where P lies beyond the spread from the ancillary (and
 // beyond the 1e-4 + 0.1 kPa within which a state counts as on the line),

@@ -480,4 +480,125 @@ TIdealGasSecondOrder IdealGasSecondOrder(const TIdealGasPart& ideal, Extended ta
   return r;
 }
 
+Extended AtanhRatio(Extended y) {
+  const Extended y2 = y * y;
+  return 1 + y2 * (1.0L / 3 + y2 * (1.0L / 5 + y2 * (1.0L / 7 + y2 / 9)));
+}
+
+namespace {
+
+// The pieces of one central difference of alpha0 over hi = tau up and
+// lo = tau down: the steps from tau to each end (exact: hi and lo lie
+// within a factor 2 of tau), the width hi - lo and ln(hi/lo)/(hi - lo).
+struct TIdealStep {
+  Extended tau = 0, hi = 0, lo = 0, up = 0, down = 0, width = 0, logOverWidth = 0;
+  TIdealStep(Extended t, Extended upFactor, Extended downFactor) : tau(t), hi(t * upFactor), lo(t * downFactor) {
+    up = hi - tau;
+    down = tau - lo;
+    width = hi - lo;
+    const Extended sum = hi + lo;
+    logOverWidth = 2 / sum * AtanhRatio(width / sum);
+  }
+  // (ln(A) - ln(B))/(hi - lo) where A - B = (A - B over the width) times
+  // the width: 2 atanh((A - B)/(A + B)) without subtracting two logarithms.
+  Extended LogRatio(Extended differenceOverWidth, Extended sum) const {
+    const Extended y = differenceOverWidth * width / sum;
+    return 2 * differenceOverWidth / sum * AtanhRatio(y);
+  }
+};
+
+// (hi^k - lo^k)/(hi - lo) for an integer k: sum hi^j lo^(k-1-j) above 0,
+// -(that sum of -k)/(hi lo)^-k below.
+Extended IntegerPowerSlope(const TIdealStep& s, int32_t k) {
+  if (k == 0) return 0;
+  const int32_t n = k > 0 ? k : -k;
+  Extended q = 1, loPower = 1;  // Q_1 = 1, Q_(m+1) = hi Q_m + lo^m
+  for (int32_t m = 1; m < n; ++m) {
+    loPower *= s.lo;
+    q = s.hi * q + loPower;
+  }
+  return k > 0 ? q : -q / IntPower(n, s.hi * s.lo);
+}
+
+// The difference over the width of one term of each kind.
+Extended PlanckEinsteinSlope(const PlanckEinsteinTerm& term, const TIdealStep& s, Extended e, Extended m) {
+  // 1 - exp(-theta end) = m - e expm1(-theta (end - tau)), e = exp(-theta
+  // tau), m = 1 - e.
+  const Extended highStep = std::expm1(-term.theta * s.up), lowStep = std::expm1(term.theta * s.down);
+  const Extended high = m - e * highStep, low = m - e * lowStep;
+  return term.a * s.LogRatio(e * ((lowStep - highStep) / s.width), high + low);
+}
+
+Extended PowerSlope(const PowerTerm& term, const TIdealStep& s) {
+  int32_t whole = 0;
+  if (term.k >= -16 && term.k <= 16 && WholeInt32(term.k, whole)) return term.a * IntegerPowerSlope(s, whole);
+  // lo^k (exp(k ln(hi/lo)) - 1)
+  return term.a * TauPowerTerm(s.lo, term.k) * std::expm1(term.k * s.logOverWidth * s.width) / s.width;
+}
+
+Extended TauLogTauSlope(const TauLogTauTerm& term, const TIdealStep& s) {
+  // hi ln hi - lo ln lo = (hi - lo) ln hi + lo ln(hi/lo)
+  return term.a * (std::log(s.hi) + s.lo * s.logOverWidth - 1);
+}
+
+Extended ShiftedLogSlope(const ShiftedLogTerm& term, const TIdealStep& s) {
+  const Extended c = 2.0L / 3.0L;
+  const Extended e = std::exp(term.theta * s.tau);
+  const Extended highStep = std::expm1(term.theta * s.up), lowStep = std::expm1(-term.theta * s.down);
+  const Extended high = c + e + e * highStep, low = c + e + e * lowStep;
+  return term.a * s.LogRatio(e * ((highStep - lowStep) / s.width), high + low);
+}
+
+}  // namespace
+
+Extended IdealGasAlpha0TauDifference(const TIdealGasPart& ideal, Extended tau, Extended up, Extended down) {
+  const TIdealStep s(tau, up, down);
+  Extended sum = ideal.a2 + ideal.a3 * s.logOverWidth;
+  for (const auto& term : ideal.planckEinstein) {
+    // As the one pass takes them (IdealGasDifferenceSecondOrder), to its bits.
+    const Extended e = std::exp(-term.theta * tau);
+    sum += PlanckEinsteinSlope(term, s, e, e * std::expm1(term.theta * tau));
+  }
+  for (const auto& term : ideal.power) sum += PowerSlope(term, s);
+  for (const auto& term : ideal.tauLogTau) sum += TauLogTauSlope(term, s);
+  for (const auto& term : ideal.shiftedLog) sum += ShiftedLogSlope(term, s);
+  return sum;
+}
+
+TIdealGasSecondOrder IdealGasDifferenceSecondOrder(const TIdealGasPart& ideal, Extended tau, Extended delta,
+                                                   Extended up, Extended down) {
+  const TIdealStep s(tau, up, down);
+  TIdealGasSecondOrder r;
+  r.a0 = std::log(delta) + ideal.a1 + ideal.a2 * tau + ideal.a3 * std::log(tau);
+  r.a0Tau = ideal.a2 + ideal.a3 * s.logOverWidth;
+  r.a0TauTau = -ideal.a3 / (tau * tau);
+  for (const auto& term : ideal.planckEinstein) {
+    // The value's own exp(-theta tau), and 1 - that from the second
+    // derivative's expm1(theta tau) as e (e^x - 1).
+    const Extended e = std::exp(-term.theta * tau);
+    const Extended em1 = std::expm1(term.theta * tau);
+    r.a0 += term.a * std::log1p(-e);
+    r.a0Tau += PlanckEinsteinSlope(term, s, e, e * em1);
+    r.a0TauTau -= term.a * term.theta * term.theta * (em1 + 1) / (em1 * em1);
+  }
+  for (const auto& term : ideal.power) {
+    r.a0 += term.Value(tau);
+    r.a0Tau += PowerSlope(term, s);
+    r.a0TauTau += term.a * term.k * (term.k - 1) * TauPowerTerm(tau, term.k - 2);
+  }
+  for (const auto& term : ideal.tauLogTau) {
+    r.a0 += term.Value(tau);
+    r.a0Tau += TauLogTauSlope(term, s);
+    r.a0TauTau += term.a / tau;
+  }
+  for (const auto& term : ideal.shiftedLog) {
+    const Extended e = std::exp(term.theta * tau);
+    const Extended c = 2.0L / 3.0L;
+    r.a0 += term.a * std::log(c + e);
+    r.a0Tau += ShiftedLogSlope(term, s);
+    r.a0TauTau += term.a * term.theta * term.theta * c * e / ((c + e) * (c + e));
+  }
+  return r;
+}
+
 }  // namespace voq

@@ -215,4 +215,23 @@ struct TIdealGasSecondOrder {
 };
 TIdealGasSecondOrder IdealGasSecondOrder(const TIdealGasPart& ideal, Extended tau, Extended delta);
 
+// ln((1 + y)/(1 - y))/(2 y) = 1 + y^2/3 + y^4/5 + ..., for |y| of 1e-3 and
+// less (to the last bit of a 10-byte real by y^8 at 1e-4): the logarithm
+// of a ratio near 1 without subtracting two logarithms.
+Extended AtanhRatio(Extended y);
+
+// The central difference of IdealGasAlpha0 in tau, (alpha0(hi) -
+// alpha0(lo))/(hi - lo) with hi = tau up and lo = tau down (a model slot
+// that differences alpha0, NumericAlpha0Tau), in closed form: ln(hi/lo)
+// by its atanh series, a power's (hi^k - lo^k)/(hi - lo) as a sum of
+// products, and a Planck-Einstein or shifted-log term's ratio of its two
+// arguments from expm1 of the steps, so that no two nearly equal values of
+// alpha0 are subtracted: the difference's value to about 1e-15, the
+// rounding of the difference itself, at about the cost of one alpha0.
+Extended IdealGasAlpha0TauDifference(const TIdealGasPart& ideal, Extended tau, Extended up, Extended down);
+// IdealGasAlpha0, that difference and IdealGasAlpha0TauTau at once, the
+// first and last to the same bits as their functions.
+TIdealGasSecondOrder IdealGasDifferenceSecondOrder(const TIdealGasPart& ideal, Extended tau, Extended delta,
+                                                   Extended up, Extended down);
+
 }  // namespace voq

@@ -122,10 +122,8 @@ Extended PlanckEinsteinTerm::DTau(Extended tau) const { return a * theta / std::
 // The products are the nearer to the exact power and spare the 10-byte
 // exp and ln the central differences of alpha0 take three times over.
 Extended TauPowerTerm(Extended tau, Extended k) {
-  if (tau > 0 && k >= -16 && k <= 16) {
-    const auto whole = static_cast<int32_t>(k);
-    if (static_cast<Extended>(whole) == k) return IntPower(whole, tau);
-  }
+  int32_t whole = 0;
+  if (tau > 0 && k >= -16 && k <= 16 && WholeInt32(k, whole)) return IntPower(whole, tau);
   return PowerReal(tau, k);
 }
 

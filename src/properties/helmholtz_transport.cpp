@@ -10,6 +10,7 @@
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "core/number_format.h"
+#include "core/numeric_library.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "properties/fluid_catalog.h"
@@ -257,7 +258,7 @@ Extended TGeneralEosFamilyA::LiquidConductivityA(Extended T) {
   if (CatalogRow == kHeliumRow) {
     // Linear in the 0.1 K table; its last entry beyond 5.1 K.
     const Extended steps = (T - 2.2L) * 10;
-    const int32_t i = steps < 0 ? 1 : static_cast<int32_t>(std::trunc(steps)) + 1;
+    const int32_t i = steps < 0 ? 1 : TruncToInt32(steps) + 1;
     if (i >= 30) return kHeliumLiquidConductivity[29];
     const Extended Ti = 2.2L + 0.1L * (i - 1);
     const Extended ki = kHeliumLiquidConductivity[static_cast<size_t>(i - 1)];

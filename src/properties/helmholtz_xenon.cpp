@@ -244,7 +244,7 @@ TIdealSecondOrder XenonIdealSecondOrder(const TGeneralEosSubstance&, Extended ta
   r.a0TauTau = -1.5L / (tau * tau);
   if (IdealRegion(tau, delta)) {
     for (size_t k = 0; k < 6; ++k) {
-      const auto e = static_cast<int32_t>(kRegionE[k]);
+      const int32_t e = TruncToInt32(kRegionE[k]);
       r.a0 += kRegionC[k] * IntPower(e, tau);
       r.a0Tau += kRegionC[k] * kRegionE[k] * IntPower(e - 1, tau);
       r.a0TauTau += kRegionC[k] * kRegionE[k] * (kRegionE[k] - 1) * IntPower(e - 2, tau);

@@ -40,8 +40,8 @@ bool ShowRangeWarnings() { return ModelState.Preferences.WarningsB != 0; }
 
 // a x^n: integer exponents by repeated multiplication, others by PowerReal.
 Extended Power(Extended x, Extended n) {
-  const Extended whole = std::trunc(n);
-  if (whole == n && std::fabs(n) < 16) return IntPower(static_cast<int32_t>(whole), x);
+  int32_t whole = 0;
+  if (std::fabs(n) < 16 && WholeInt32(n, whole)) return IntPower(whole, x);
   return PowerReal(x, n);
 }
 

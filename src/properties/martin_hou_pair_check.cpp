@@ -12,6 +12,7 @@
 // check; what is still left is error 210.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -52,6 +53,11 @@ constexpr Extended kAtCriticalTemperature = 1e-9L;
 // The width of pressures at the saturation line within which (T, P) names no
 // phase (error 204), in psia.
 constexpr Extended kSaturationPressureBand = 1e-7L;
+
+// How far the pressure of a state on the saturation line may lie from the
+// pressure of its temperature and quality: the searches for T stop at a
+// relative step of 1e-9, which moves the pressure by some 1e-8.
+constexpr Extended kLinePressureTolerance = 1e-7L;
 
 Extended Scale(int32_t kind, Extended value) {
   const Extended r = Field(kMhR) * kMartinHouPvToBtu;
@@ -252,11 +258,17 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
   return !Failed() && PropertiesState.MartinHouState.v <= Vc();
 }
 
-// The gas above Tc with the pair's values at a given pressure: h, u, s and v
-// rise with T there, so the first sign change from Tc up to 4 Tc is the state.
+// The gas above Tc with the pair's values at a given pressure above Pc (see
+// GasAboveCriticalWithValue); below Pc the gas above Tc at P, scanned from
+// Tc up to 4 Tc, where h, u, s and v rise with T.
 bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 > kCheckV) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV) return false;
   const Extended P = value1;
+  if (P > Pc()) {
+    Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
+                                                &TMartinHouState::v};
+    return GasAboveCriticalWithValue(P, field[kind2 - kCheckH], value2);
+  }
   Extended T = 0;
   auto f = [&](Extended t) { return Pick(GasAt(t, MartinHouVaporVolume(P, t)), kind2) - value2; };
   if (!(P > 0) || !ScanForRoot(f, Tc(), 4 * Tc(), 150, T)) return false;
@@ -526,6 +538,114 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
   return !Failed();
 }
 
+// A saturated state of quality x with h, u, s or v (kind1) nearer 0.7 Tc
+// than the one at `found`: near the top of the line, and near the fluid's
+// lowest temperature where the fits bend, one value of a quality can belong
+// to two temperatures (Ammonia_mh's saturated vapour at 0.60 Tc has the h
+// of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
+// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc: every
+// change of sign of a grid of 48 temperatures over that stretch (within
+// the fluid's range) is closed by regula falsi, and of the roots away from
+// `found` itself the one nearest 0.7 Tc is the state, true.
+bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Extended found) {
+  if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
+  auto f = [&](Extended t) {
+    const Extended p = MartinHouQualityPressure(t, x);
+    return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
+  };
+  const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
+  if (!(reach > kPairTolerance * Tc())) return false;
+  constexpr int kPoints = 48;
+  const Extended from = std::max(ScanFloor(), middle - reach), to = std::min(Tc(), middle + reach);
+  if (!(to > from)) return false;
+  Extended a = from, fa = f(a);
+  bool have = false;
+  Extended best = 0;
+  for (int i = 1; i <= kPoints && !Failed(); ++i) {
+    const Extended b = from + (to - from) * i / kPoints;
+    const Extended fb = f(b);
+    if (Failed() || !std::isfinite(fb) || !std::isfinite(fa)) return false;
+    if ((fa > 0) != (fb > 0) || fb == 0) {
+      TIllinoisLimits limits;
+      limits.MaxSteps = 60;
+      limits.RelativeWidth = 1e-12L;
+      const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
+          (!have || std::fabs(r.X - middle) < std::fabs(best - middle))) {
+        best = r.X;
+        have = true;
+      }
+    }
+    a = b;
+    fa = fb;
+  }
+  if (!have || Failed()) return false;
+  TwoPhaseAt(best, x, MartinHouQualityPressure(best, x));
+  return !Failed();
+}
+
+// The state at Tc itself with the pair's values: on the saturation line's
+// end (the record's liquid and vapour at Tc are apart, and their line
+// between them holds a state of each quality), the quality the pair's
+// h, u, s, v or x gives (a blend's pressure follows it, so it is found again
+// at that pressure), or the saturated liquid at Tc for a pair the liquid's
+// estimate does not lift with P. The searches above scan to just below Tc
+// or stop their brackets there, and refused these (R13's saturated states
+// at Tc by (P, h), (h, s) and (u, v) with error 210).
+bool LineStateAtCritical(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  const Extended tc = Tc();
+  int32_t kind = 0;
+  Extended value = 0;
+  for (const auto& [k, v] : {std::pair{kind2, value2}, std::pair{kind1, value1}}) {
+    if (k >= kCheckH && k <= kCheckX && kind == 0) {
+      kind = k;
+      value = v;
+    }
+  }
+  if (kind == 0 || (kind1 == kCheckT && std::fabs(value1 - tc) > 1e-12L * tc)) return false;
+  // Where a blend's liquid fit has turned by Tc only its saturated vapour is
+  // there to be found.
+  const bool vapourOnly = !MartinHouLiquidFitHolds(tc);
+  Extended x = kind == kCheckX ? value : vapourOnly ? 1 : 0.5L;
+  for (int pass = 0; kind != kCheckX && !vapourOnly && pass < (MartinHouRecordIsBlend() ? 4 : 1); ++pass) {
+    const Extended p = MartinHouQualityPressure(tc, std::clamp(x, Extended{0}, Extended{1}));
+    const Extended f0 = Pick(AsState(TwoPhaseValues(tc, 0, p)), kind);
+    const Extended f1 = Pick(AsState(TwoPhaseValues(tc, 1, p)), kind);
+    if (Failed() || f1 == f0) return false;
+    x = (value - f0) / (f1 - f0);
+  }
+  if (!(x >= -kPairTolerance && x <= 1 + kPairTolerance)) return false;
+  x = std::clamp(x, Extended{0}, Extended{1});
+  TwoPhaseAt(tc, x, MartinHouQualityPressure(tc, x));
+  return !Failed() && (x >= 1 || !vapourOnly);
+}
+
+// The gas at Tc itself with the pair's values: of the volume given, on the
+// isotherm at the entropy or the pressure given (a gas at Tc just below Pc,
+// on its flat isotherm, that (h, s), (h, v), (u, s) and (u, v) refused).
+bool GasAtCritical(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  const Extended tc = Tc();
+  if (kind2 == kCheckV && kind1 >= kCheckH) {
+    PropertiesState.MartinHouState = GasAt(tc, value2);
+  } else if (kind2 == kCheckS && kind1 >= kCheckH) {
+    if (!GasOnIsothermForPair(kCheckT, tc, kCheckS, value2)) return false;
+  } else if (kind1 == kCheckP && kind2 >= kCheckH && kind2 <= kCheckV && value1 > 0) {
+    PropertiesState.MartinHouState = GasAt(tc, MartinHouVaporVolume(value1, tc));
+  } else {
+    return false;
+  }
+  const TMartinHouState& st = PropertiesState.MartinHouState;
+  return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+}
+
+// The state at Tc itself: on the line (LineStateAtCritical), else the gas.
+bool AtCriticalTemperatureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
+  if (LineStateAtCritical(kind1, value1, kind2, value2) && MartinHouStateHasPair(kind1, value1, kind2, value2))
+    return true;
+  ClearCalcError();
+  return GasAtCritical(kind1, value1, kind2, value2);
+}
+
 // A state the fluid can have: every value finite, T and P above 0, and a
 // gas's volume beyond the co-volume, where the equation of state has no
 // pressure of its own (R12 at v = 1e-30 ft3/lbm and P = 1e308 gave T =
@@ -554,6 +674,25 @@ bool InsideMartinHouRange(const TMartinHouState& st, bool temperatureGiven) {
   return !twoPhase || (st.x >= -kPairTolerance && st.x <= 1 + kPairTolerance);
 }
 
+// The temperature near `start` (R) whose pressure of quality x is P: a few
+// secant steps on the correlation, to rounding. Error 210 when they do not
+// get there.
+Extended SaturationTemperatureNear(Extended P, Extended x, Extended start) {
+  auto f = [&](Extended t) { return MartinHouQualityPressure(t, x) - P; };
+  Extended t0 = start, f0 = f(t0);
+  Extended t1 = start * (1 - 1e-6L), f1 = f(t1);
+  for (int i = 0; i < 12 && !Failed() && f1 != 0 && f1 != f0; ++i) {
+    const Extended t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+    t0 = t1;
+    f0 = f1;
+    t1 = t2;
+    f1 = f(t1);
+    if (std::fabs(f1) <= 1e-13L * P) break;
+  }
+  if (!Failed() && !(std::fabs(f1) <= 1e-10L * P)) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+  return t1;
+}
+
 // The state as its own (T, x) or (T, P) names it: a saturated state a few
 // units of the last place above Tc is at Tc, and a gas within rounding of
 // Tc; a gas at its dew pressure is
@@ -577,15 +716,26 @@ void SettleOnTheSaturationLine(TMartinHouState& st, bool pressureGiven) {
   }
   if (!(st.T <= tc) || (st.x != 100 && st.x != -100)) return;
   const bool gas = st.x == 100;
-  const Extended ps = MartinHouQualityPressure(st.T, gas ? 1 : 0);
+  const Extended x = gas ? 1 : 0;
+  const Extended ps = MartinHouQualityPressure(st.T, x);
   if (Failed()) return;
   const Extended beyond = gas ? st.P - ps : ps - st.P;
-  // A given pressure is kept within rounding: 1e-8 of it (at TCrit, where
-  // the isotherm is flat, a gas found from a given pressure lands up to 3e-9
-  // above the dew pressure as the maths library's last bits move: R404A's
-  // (P, s) of its saturated vapour).
-  const Extended reach = kSaturationPressureBand + (pressureGiven ? 1e-8L : kPairTolerance) * ps;
-  if (beyond >= -kSaturationPressureBand && beyond <= reach) TwoPhaseAt(st.T, gas ? 1 : 0, ps);
+  const Extended reach = kSaturationPressureBand + kPairTolerance * ps;
+  if (!(beyond >= -kSaturationPressureBand && beyond <= reach)) return;
+  // A given pressure is kept: the saturated state is the one at that
+  // pressure, at its own temperature (the saturated vapour's volume is a
+  // root to the volume iteration's 2e-5 of P, and R14's, asked back by its
+  // (P, v), came 3.8e-7 of T below its dew temperature). Within 1e-8 of
+  // the pressure the temperature stays: at TCrit, where the isotherm is
+  // flat, a gas found from a given pressure lands up to 3e-9 above the dew
+  // pressure as the maths library's last bits move (R404A's (P, s) of its
+  // saturated vapour).
+  Extended T = st.T;
+  if (pressureGiven && std::fabs(st.P - ps) > 1e-8L * ps) {
+    T = SaturationTemperatureNear(st.P, x, st.T);
+    if (Failed() || !(T <= tc)) return;
+  }
+  TwoPhaseAt(T, x, pressureGiven ? st.P : ps);
 }
 
 TPairState AsPairState(const TMartinHouState& st) { return TPairState{st.T, st.P, st.h, st.u, st.s, st.v, st.x}; }
@@ -624,8 +774,13 @@ bool MartinHouStateHasPair(int32_t kind1, Extended value1, int32_t kind2, Extend
     if (!std::isfinite(value)) return false;
   }
   // On the saturation line the temperature and pressure must belong
-  // together, as the secants that found them leave them.
-  if (!Agrees(kCheckP, st.P, own.P)) return false;
+  // together: the pressure is the one (T, x) gives, to the rounding of the
+  // searches for T (a blend's (h, x) at its bubble pressure was 1e-3 off
+  // the pressure of its quality, and passed the pair's tolerance). Off the
+  // line the pressure is the state's own to the pair's tolerance.
+  const bool onLine = st.x != 100 && st.x != -100 && !(st.x == 0 && own.x == -100);
+  if (onLine ? !(std::fabs(st.P - own.P) <= kLinePressureTolerance * std::fabs(own.P)) : !Agrees(kCheckP, st.P, own.P))
+    return false;
   return Agrees(kind1, Pick(own, kind1), value1) && Agrees(kind2, Pick(own, kind2), value2);
 }
 
@@ -638,8 +793,9 @@ bool MartinHouFindMissedState(int32_t kind1, Extended value1, int32_t kind2, Ext
   auto saturationLine = [](int32_t k1, Extended v1, int32_t k2, Extended v2) {
     return k2 == kCheckX && SaturationLineForPair(k1, v1, v2);
   };
-  for (auto search : {+CompressedLiquidForPair, +GasAboveCriticalForPair, +GasOnIsothermForPair, +gasOfVolume,
-                      +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine}) {
+  for (auto search : {+GasAboveCriticalForPair, +CompressedLiquidForPair, +GasOnIsothermForPair, +gasOfVolume,
+                      +GasOnIsentropeForPair, +LiquidAtPressureForPair, +TwoPhaseForPair, +saturationLine,
+                      +AtCriticalTemperatureForPair}) {
     ClearCalcError();
     if (!search(kind1, value1, kind2, value2)) continue;
     ClearCalcError();
@@ -703,8 +859,10 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     return has;
   };
   // (T, P) and (T, x) name their state: nothing else has their values.
+  bool searched = false;
   if (!definesState) {
     road.Search = [&](TPairState& candidate) {
+      searched = true;
       const TMartinHouState kept = st;
       const bool found = MartinHouFindMissedState(kind1, value1, kind2, value2);
       candidate = AsPairState(st);
@@ -757,12 +915,29 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
              !(kind1 == kCheckH && found.x == 100 && !(st.P < found.P));
     });
   }
-  // Above the critical pressure a gas whose values a compressed liquid has
-  // too gives way to the liquid, as the pair solvers take it (R22 at TCrit
-  // and 1.2 Pc, asked by its (P, h), gave a gas at 377.8 K).
-  if (st.x == 100 && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
-    PreferIfFound([&](const TMartinHouState&) {
-      return CompressedLiquidForPair(kind1, value1, kind2, value2) && InsideMartinHouRange(st, false) &&
+  // A compressed liquid found for (h, v) where the dense gas above Tc has
+  // that volume and enthalpy too, at a lower pressure: the gas, by the same
+  // rule (R11's gas 0.04 % above Tc at 1.33 Pc came back as the liquid at
+  // 457.8 K and twice its pressure).
+  if (kind1 == kCheckH && kind2 == kCheckV && st.x == -100 && value2 <= Vc()) {
+    PreferIfFound([&](const TMartinHouState& found) {
+      return GasOfVolumeForPair(kind1, value1, value2, Tc()) && st.P < found.P && InsideMartinHouRange(st, false) &&
+             MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
+  }
+  // Above the critical pressure the liquid below Tc and the gas above it
+  // that share the value: the stable one of the two, as the pair solvers
+  // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
+  // asked by its (P, h), came back as the liquid at 365.4 K), also for a
+  // state the searches found.
+  if (searched && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+    const bool gas = st.x == 100 && st.T > Tc();
+    Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
+                                                &TMartinHouState::v};
+    PreferIfFound([&](const TMartinHouState& found) {
+      const bool other = gas ? CompressedLiquidForPair(kind1, value1, kind2, value2)
+                             : GasAboveCriticalForPair(kind1, value1, kind2, value2);
+      return other && MoreStableAtPressure(st, found, field[kind2 - kCheckH]) && InsideMartinHouRange(st, false) &&
              MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }
@@ -773,6 +948,16 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     PreferIfFound([&](const TMartinHouState& found) {
       return GasOnIsothermForPair(kind1, value1, kind2, value2) && st.P < found.P * (1 - kPairTolerance) &&
              InsideMartinHouRange(st, true) && MartinHouStateHasPair(kind1, value1, kind2, value2);
+    });
+  }
+  // Of two saturated states of one quality that share h, u, s or v, the
+  // one nearer 0.7 Tc, as for every fluid.
+  if (kind2 == kCheckX && kind1 >= kCheckH && kind1 <= kCheckV) {
+    const Extended middle = 0.7L * Tc();
+    PreferIfFound([&](const TMartinHouState& found) {
+      return SaturationLineNearerMiddle(kind1, value1, value2, found.T) &&
+             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kPairTolerance * Tc() &&
+             InsideMartinHouRange(st, false) && MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }
   // A liquid above its bubble pressure is the compressed liquid's estimate,

@@ -1,5 +1,6 @@
 // Pair solvers with temperature or pressure among the given properties.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/calc_state.h"
@@ -113,6 +114,131 @@ void SinglePhase(Extended T, Extended P) {
   st.u = MartinHouInternalEnergy();
 }
 
+}  // namespace
+
+namespace martin_hou_detail {
+
+bool GasStateAt(Extended T, Extended P, bool wholeIsotherm) {
+  const int32_t error = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  SinglePhase(T, P);
+  const TMartinHouState& st = PropertiesState.MartinHouState;
+  bool gas = !Failed() && std::isfinite(st.v) && std::isfinite(st.h) && std::isfinite(st.s) && st.v > Field(kMhB);
+  if (gas && wholeIsotherm) {
+    gas = MartinHouVolumeIsRoot(P, T, st.v);
+  } else if (gas) {
+    gas = std::fabs(MartinHouPressure(st.v, T) - P) <= 2e-4L * P && MartinHouDPdV(st.v, T) < 0;
+  }
+  CoreState.CalcErrorCode = error;
+  return gas;
+}
+
+bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Extended value) {
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const Extended tc = Tc();
+  if (!(P > 0) || !std::isfinite(value)) return false;
+  // The edge of the gas at P: Tc itself, or where a record's isotherm at Tc
+  // does not reach P (Ammonia_mh's tops out at 0.99 Pc), the lowest
+  // temperature whose isotherm has a gas root at P, found by steps of
+  // 1 % of Tc and halving.
+  Extended edge = tc * (1 + 1e-12L);
+  if (!GasStateAt(edge, P, true)) {
+    Extended below = edge;
+    edge = 0;
+    for (Extended t = tc * 1.01L; t <= 1.5L * tc; t += 0.01L * tc) {
+      if (GasStateAt(t, P, true)) {
+        edge = t;
+        break;
+      }
+      below = t;
+    }
+    if (!(edge > 0)) return false;
+    for (int i = 0; i < 40 && edge - below > 1e-10L * tc; ++i) {
+      const Extended mid = (below + edge) / 2;
+      (GasStateAt(mid, P, true) ? edge : below) = mid;
+    }
+  }
+  // On the grid and in the brackets a root where the isotherm falls; the
+  // state answered rests on the gas branch itself.
+  bool valid = true;
+  auto f = [&](Extended t) {
+    valid = GasStateAt(t, P, false);
+    return valid ? st.*field - value : Extended{NAN};
+  };
+  // Far enough up the isobar the gas lies above the value: from half Tc
+  // above the edge, beyond where a record's isobars turn.
+  Extended hi = edge + 0.5L * tc;
+  Extended fhi = f(hi);
+  while (!(valid && fhi > 0) && hi < 4 * tc) {
+    hi = edge + 2 * (hi - edge);
+    fhi = f(hi);
+  }
+  if (!valid || !(fhi > 0)) return false;
+  // h, u, s and v rise with T on the isobar of a fluid, but a record's can
+  // fall over a stretch just above Tc (R508B's h at 1.8 Pc up to 1.024 Tc,
+  // R404A's v at 1.6 Pc up to 1.023 Tc, R410A's at 1.65 Pc), and its gas
+  // branch can stop and start again (R410A's at 1.65 Pc from 1.008 Tc): each
+  // state with the value is bracketed between neighbouring states of the
+  // gas branch, taken from the top down, and the stable one of them is the
+  // answer (MoreStableAtPressure).
+  // First a coarse grid, halving the distance from the edge down to
+  // 0.001 Tc; where the values on it do not rise all the way up, the fine
+  // one, shrinking by 1.25.
+  std::array<Extended, 64> grid{};
+  std::array<Extended, 64> values{};
+  int points = 0;
+  bool rising = true;
+  for (Extended d = hi - edge; d > 1e-3L * tc && points < 62; d /= 2) {
+    grid[points] = edge + d;
+    values[points] = points == 0 ? fhi : f(grid[points]);
+    if (!valid || (points > 0 && !(values[points] < values[points - 1]))) rising = false;
+    ++points;
+  }
+  if (!rising) {
+    points = 0;
+    for (Extended d = hi - edge; d > 1e-3L * tc && points < 62; d /= 1.25L) {
+      grid[points] = edge + d;
+      values[points] = points == 0 ? fhi : f(grid[points]);
+      if (!valid) values[points] = NAN;
+      ++points;
+    }
+  }
+  // The edge rests on the gas branch (its isotherm there may only just
+  // fall at the root).
+  grid[points] = edge;
+  values[points] = GasStateAt(edge, P, true) ? st.*field - value : Extended{NAN};
+  ++points;
+  Extended b = 0, fb = 0;
+  bool haveB = false, found = false;
+  TMartinHouState best;
+  for (int k = 0; k < points; ++k) {
+    const Extended a = grid[k];
+    const Extended fa = values[k];
+    if (std::isnan(fa)) {
+      haveB = false;
+      continue;
+    }
+    if (haveB && (fa <= 0) != (fb <= 0)) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-13L;
+      const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!root.Failed && GasStateAt(root.X, P, true) && (!found || MoreStableAtPressure(st, best, field))) {
+        best = st;
+        found = true;
+      }
+    }
+    haveB = true;
+    b = a;
+    fb = fa;
+  }
+  if (found) st = best;
+  return found;
+}
+
+}  // namespace martin_hou_detail
+
+namespace {
+
 // Whether the solve just made found a liquid: no error, at or below Tc,
 // and denser than the critical point. (A blend's saturated-liquid fit can
 // run off within a few thousandths of Tc, R407C's to 17 Vc at Tc; the
@@ -150,6 +276,35 @@ bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 void RefuseGasBelowCritical(Extended P) {
   if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc())
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+}
+
+// Above the critical pressure the gas above Tc (GasAboveCriticalWithValue)
+// and the compressed liquid below it (`liquid`, which leaves a liquid in
+// the state and true, or false and no error) are both looked for; where
+// both have the value, the stable one of the two (MoreStableAtPressure).
+// True with the state; false, with no error, when neither has it.
+template <typename L>
+bool GasOrLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Extended value, L liquid) {
+  TMartinHouState& st = PropertiesState.MartinHouState;
+  const bool gas = GasAboveCriticalWithValue(P, field, value);
+  const TMartinHouState gasState = st;
+  bool liquidFound = liquid();
+  if (gas && !liquidFound) {
+    // The quality solvers stop short of Tc: the liquid at Tc itself, lifted
+    // to P, within rounding of the value.
+    const int32_t error = CoreState.CalcErrorCode;
+    TMartinHouSolveInputs in;
+    in.First = Tc();
+    in.Second = 0;
+    MartinHouSolveTX(in);
+    if (!Failed() && st.v <= Vc()) {
+      SubcooledEstimate(P);
+      liquidFound = std::fabs(st.*field - value) <= 1e-9L * std::max(std::fabs(value), Extended{1});
+    }
+    CoreState.CalcErrorCode = error;
+  }
+  if (gas && (!liquidFound || MoreStableAtPressure(gasState, st, field))) st = gasState;
+  return gas || liquidFound;
 }
 
 }  // namespace
@@ -280,6 +435,18 @@ void GasFromTH(Extended T, Extended h, Extended vgStart) {
 bool RefineBlendQuality(Extended T, Extended value, TwoPhaseProperty property, Extended pb,
                         Extended pv, Extended vf, Extended& x, Extended& vg, Extended& lh) {
   TMartinHouState& st = PropertiesState.MartinHouState;
+  // The estimate from the dew point's latent heat can fall below 0 for a
+  // state just inside the bubble line, whose vapour sits at the bubble
+  // pressure (R404A at 0.72 Tc and x = 0.0008 came back as a compressed
+  // liquid at 1.7 times its pressure): the bubble point's own value decides.
+  if (x < 0) {
+    const TTwoPhaseValues bubble = TwoPhaseValues(T, 0, pb);
+    if (Failed()) return false;
+    const Extended atBubble = property == TwoPhaseProperty::kEnthalpy ? bubble.h
+                              : property == TwoPhaseProperty::kEntropy ? bubble.s
+                                                                       : bubble.u;
+    if (value >= atBubble) x = 0;
+  }
   if (x >= 0) {
     x = SolveQualityAtTemperature(T, x, value, property);
     if (Failed()) return false;
@@ -469,7 +636,10 @@ void MartinHouSolvePX(TMartinHouSolveInputs& in) {
     CoreState.CalcErrorCode = kMsgQualityRange;
     return;
   }
-  if (P > Pc()) {
+  // The saturation line of a record can end a little above Pc (its vapour
+  // pressure fit at Tc: Ammonia_mh's 1.0007 Pc, R13's 1.00025): up to the
+  // pressure of the quality at Tc the state is on the line.
+  if (P > Pc() && P > MartinHouQualityPressure(Tc(), x)) {
     MartinHouSetSubstanceHelp(in);
     CoreState.CalcErrorCode = kMsgAboveCriticalPoint;
     return;
@@ -544,6 +714,21 @@ void GasFromPV(Extended P, Extended v, bool isBlend) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
     return;
   }
+  // A step below the tolerance still leaves T up to 1e-5 R from the root,
+  // and the saturated vapour asked by its (P, v) then comes back as a gas
+  // inside the dome (R14 at 95.57 K: 3.6e-5 R below its dew temperature).
+  // Newton's steps converge fast from there: a few more while the
+  // residual falls.
+  Extended r = MartinHouPressure(v, T) - P;
+  for (int k = 0; k < 4 && !Failed() && r != 0; ++k) {
+    const Extended tNew = T - r / MartinHouDPdT(v, T);
+    const Extended rNew = MartinHouPressure(v, tNew) - P;
+    if (!std::isfinite(tNew) || !(std::fabs(rNew) < std::fabs(r))) break;
+    T = tNew;
+    r = rNew;
+  }
+  if (Failed()) return;
+  st.T = T;
   st.h = MartinHouEnthalpy(T, v, P);
   st.s = MartinHouEntropy(v, T);
   st.u = MartinHouInternalEnergy();
@@ -559,7 +744,10 @@ void MartinHouSolvePV(TMartinHouSolveInputs& in) {
   st.v = v;
   if (P > Pc()) {
     // The saturated liquid's volume stays below Vc.
-    if (v <= Vc() && CompressedLiquidAboveCritical(in, P, v, MartinHouSolveVX)) return;
+    if (GasOrLiquidAboveCritical(P, &TMartinHouState::v, v, [&] {
+          return v <= Vc() && CompressedLiquidAboveCritical(in, P, v, MartinHouSolveVX);
+        }))
+      return;
     st.P = P;
     st.v = v;
     GasFromPV(P, v, in.IsBlend);
@@ -640,18 +828,23 @@ void CompressedLiquidFromPH(TMartinHouSolveInputs& in, Extended p0, Extended h0)
   st.v = vf;
 }
 
-// (P, h) above the critical pressure: the compressed liquid whose enthalpy,
-// lifted to P, is h when one at or below Tc has it, else the gas, from
-// Tc + 10 R as the other gas iterations above Pc start.
+// (P, h) above the critical pressure: the gas above Tc, else the compressed
+// liquid whose enthalpy, lifted to P, is h (GasOrLiquidAboveCritical),
+// else the gas iteration from Tc + 10 R as the other gas iterations above Pc
+// start.
 void PressureEnthalpyAboveCritical(TMartinHouSolveInputs& in, Extended P, Extended h) {
   TMartinHouState& st = PropertiesState.MartinHouState;
-  const TMartinHouSolveInputs request = in;
-  const int32_t help = CoreState.MessageHelpContext;
-  CompressedLiquidFromPH(in, P, h);
-  in = request;
-  if (FoundLiquid()) return;
-  ClearCalcError();
-  CoreState.MessageHelpContext = help;
+  const bool found = GasOrLiquidAboveCritical(P, &TMartinHouState::h, h, [&] {
+    const TMartinHouSolveInputs request = in;
+    const int32_t help = CoreState.MessageHelpContext;
+    CompressedLiquidFromPH(in, P, h);
+    in = request;
+    if (FoundLiquid()) return true;
+    ClearCalcError();
+    CoreState.MessageHelpContext = help;
+    return false;
+  });
+  if (found) return;
   st.P = P;
   st.h = h;
   st.T = Tc() + 10;
@@ -780,7 +973,9 @@ void MartinHouSolvePS(TMartinHouSolveInputs& in) {
   }
   st.s = s;
   if (P > Pc()) {
-    if (CompressedLiquidAboveCritical(in, P, s, MartinHouSolveSX)) return;
+    if (GasOrLiquidAboveCritical(P, &TMartinHouState::s, s,
+                             [&] { return CompressedLiquidAboveCritical(in, P, s, MartinHouSolveSX); }))
+      return;
     GasFromPS(P, s);
     RefuseGasBelowCritical(P);
     return;
@@ -829,7 +1024,8 @@ void MartinHouSolvePU(TMartinHouSolveInputs& in) {
   st.P = p0;
   st.u = u;
   if (p0 >= Pc()) {
-    if (CompressedLiquidAboveCritical(in, p0, u, MartinHouSolveUX)) return;
+    auto liquid = [&] { return CompressedLiquidAboveCritical(in, p0, u, MartinHouSolveUX); };
+    if (p0 > Pc() ? GasOrLiquidAboveCritical(p0, &TMartinHouState::u, u, liquid) : liquid()) return;
   } else {
     in.First = u;
     in.Second = 0;

@@ -215,8 +215,10 @@ void MartinHouSolveHX(TMartinHouSolveInputs& in) {
   if (Failed()) return;
   if (QualitySearchAboveCritical(in, MartinHouQualityEnthalpyResidual, h, x)) return;
   const Extended T = st.T;
-  // The bubble-point pressure of T, for a blend too.
-  const Extended P = MartinHouSatPressure(T);
+  // The pressure of the quality at T, which the residual has just met: a
+  // blend's bubble pressure would give another state than (T, x) names
+  // (R410A at 270 K and x = 0.3: 723.12 kPa for 722.41).
+  const Extended P = QualityPressureOf(in, T, x);
   st.P = P;
   if (Failed()) return;
   const Extended vg = MartinHouVaporVolume(P, T);
@@ -238,7 +240,8 @@ void MartinHouSolveUX(TMartinHouSolveInputs& in) {
   if (Failed()) return;
   if (QualitySearchAboveCritical(in, MartinHouQualityEnergyResidual, u, x)) return;
   const Extended T = st.T;
-  const Extended P = MartinHouSatPressure(T);
+  // As (h, x): the pressure of the quality the residual met.
+  const Extended P = QualityPressureOf(in, T, x);
   st.P = P;
   if (Failed()) return;
   const Extended vg = MartinHouVaporVolume(P, T);

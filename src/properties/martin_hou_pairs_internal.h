@@ -50,4 +50,29 @@ Extended SolveQualityAtTemperature(Extended T, Extended xStart, Extended value, 
 // starting from the state's T.
 void SolveTwoPhaseAtPressure(Extended P, Extended tb, Extended td, Extended value, TwoPhaseProperty property);
 
+// The gas at T and P above Tc written into the state: true when it rests on
+// a root of the isotherm with finite values, a root of the gas branch
+// (MartinHouVolumeIsRoot) when `wholeIsotherm`, else one where the isotherm
+// falls; the error is left as it was.
+bool GasStateAt(Extended T, Extended P, bool wholeIsotherm);
+// Above the critical pressure the compressed liquid (the saturated liquid at
+// its temperature lifted to P, as (T, P) makes it) and the gas above Tc can
+// share a value of h, u, s or v at one pressure: (T, P) steps from the one
+// to the other at Tc, and the liquid's lifted estimate there lies above the
+// gas (R134a_mh at 2 Pc: the h of its gas at 1.01 Tc is that of its liquid at
+// 365.4 K; R141b's at 1.3 Pc: the h of its liquid at 0.9 Tc that of its gas
+// 0.9 K above Tc). Of two states of one pressure and one enthalpy the
+// stable one has the greater entropy, and of two of one pressure and one
+// entropy the smaller enthalpy: that one is the answer, for (P, u) and
+// (P, v) the one of greater entropy too. True when `a` is the more stable
+// of `a` and `b`, two states at one pressure that share `field`.
+inline bool MoreStableAtPressure(const TMartinHouState& a, const TMartinHouState& b,
+                                 Extended TMartinHouState::*field) {
+  return field == &TMartinHouState::s ? a.h < b.h : a.s > b.s;
+}
+// The gas above Tc at P whose `field` (h, u, s or v) is `value`, bracketed
+// on its isobar above the lowest temperature with a gas root at P; of
+// several the stable one. True with the state written; false, with the
+// error as it was, when no gas at P has the value.
+bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Extended value);
 }  // namespace voq::martin_hou_detail

@@ -372,7 +372,15 @@ void SolveMartinHouState(int32_t SubstanceIndex, bool TrialCall, bool IsBlend, E
     return;
   }
   const bool definesState = Kind1 == kMartinHouT && (Kind2 == kMartinHouP || Kind2 == kMartinHouX);
-  if (CoreState.CalcErrorCode > 0 && !(!definesState && CoreState.CalcErrorCode == kMsgPropertyNoConvergence)) return;
+  // A quality search that crossed Tc (error 209 from a pair other than
+  // (T, x) and (P, x), which give a temperature or pressure above the line)
+  // may have passed a state at Tc itself, on the line's end: the searches
+  // look.
+  const bool searchCrossedTc =
+      CoreState.CalcErrorCode == kMsgAboveCriticalPoint && !(Kind2 == kMartinHouX && Kind1 <= kMartinHouP);
+  if (CoreState.CalcErrorCode > 0 &&
+      !(!definesState && (CoreState.CalcErrorCode == kMsgPropertyNoConvergence || searchCrossedTc)))
+    return;
   const int32_t verdict =
       MartinHouVerifiedPair(Kind1, given1, Kind2, given2, CoreState.CalcErrorCode == 0 && IsAnswer(st));
   if (verdict != 0) {

@@ -73,12 +73,45 @@ void MartinHouSecantSolve(Extended& x, MartinHouResidual residual, Extended tole
   if (!converged && n > 50 && !Failed()) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
+namespace {
+
+// The secant stops at a relative step of 1e-5 in T, which leaves the
+// saturation pressure of the temperature found up to 1e-4 from P: a state
+// on the saturation line whose T and P do not belong together, which (T, x)
+// would give another pressure. A few plain secant steps more on the
+// correlation bring the pair to rounding; the better of the two ends stands.
+void PolishSaturationTemperature(Extended& t, MartinHouResidual residual, Extended P) {
+  if (Failed() || !(t > 0)) return;
+  Extended t0 = t;
+  Extended r0 = residual(t0, P, 0);
+  const Extended start = std::fabs(r0);
+  Extended t1 = t0 * (1 + 1e-7L);
+  Extended r1 = residual(t1, P, 0);
+  for (int i = 0; i < 8 && !Failed() && r1 != r0 && std::fabs(r1) > 1e-14L * std::fabs(P); ++i) {
+    const Extended t2 = t1 - r1 * (t1 - t0) / (r1 - r0);
+    if (!std::isfinite(t2) || !(t2 > 0)) break;
+    t0 = t1;
+    r0 = r1;
+    t1 = t2;
+    r1 = residual(t1, P, 0);
+  }
+  if (Failed()) {
+    ClearCalcError();
+    return;
+  }
+  if (std::isfinite(r1) && std::fabs(r1) < start) t = t1;
+}
+
+}  // namespace
+
 void MartinHouSatTemperatures(Extended P, bool isBlend, Extended& Tb, Extended& Td) {
   Extended t = 0.8L * IterationField(kMhTc);
   MartinHouSecantSolve(t, MartinHouBubbleResidual, 1e-5L, P, 0);
+  PolishSaturationTemperature(t, MartinHouBubbleResidual, P);
   Tb = t;
   if (isBlend) {
     MartinHouSecantSolve(t, MartinHouDewResidual, 1e-5L, P, 0);
+    PolishSaturationTemperature(t, MartinHouDewResidual, P);
     Td = t;
   } else {
     Td = Tb;

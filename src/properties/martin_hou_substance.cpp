@@ -61,6 +61,27 @@ void SetArguments(TSubstanceBase& object, TPropertyArgumentRecord& a, int32_t ki
   a.Value[2] = value2;
 }
 
+// The single-phase label of a saturated end's phase (-100 liquid, 100
+// vapour), 0 for a state that is no saturated end. 0 <= x <= 0.001 is the
+// liquid's end and 0.999 <= x <= 1 the vapour's (the qualities between are
+// refused before).
+Extended SaturatedEndPhase(Extended x) {
+  if (x >= 0 && x <= 0.001L) return -100;
+  if (x >= 0.999L && x <= 1) return 100;
+  return 0;
+}
+
+// A saturated end's derived properties are the limit of those of the
+// states just inside its phase, at its own temperature and pressure: the
+// end's own state, with a quality of exactly 0 or 1, takes the place of
+// PropertyStateVector's (within 0.001 of it). The caller keeps the vector.
+void SolveExactEnd(TMartinHouSubstance& object) {
+  const Extended x = PropertiesState.PropertyStateVector[7];
+  const Extended phase = SaturatedEndPhase(x);
+  if (phase == 0 || x == 0 || x == 1) return;
+  object.Solve(false, 4, 1, 7, PropertiesState.PropertyStateVector[1], phase < 0 ? 0 : 1);
+}
+
 }  // namespace
 
 void TMartinHouSubstance::MakeCurrent() const {
@@ -118,7 +139,13 @@ Extended TMartinHouSubstance::Reject(const char* name, int32_t help) {
 }
 
 // cp = dh/dT at constant P by a step of 0.001 in the user's temperature
-// unit, so cp comes out in the user's units.
+// unit, so cp comes out in the user's units. A saturated end is differenced
+// from its own state at its own pressure into its own phase (the liquid
+// backwards, the vapour forwards, as the states just inside each phase
+// are, the other phase never asked: a saturated vapour's cp warns of no
+// subcooled liquid): the limit from inside the phase. Pushing the pressure
+// 0.01 % into the phase gave another state's cp near Tc (0.4 to 0.7 % off
+// at 0.99 Tc).
 Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) {
     // The trial call checks the argument kinds only.
@@ -129,15 +156,19 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
   if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   if (Reject("SpecHeat", kMartinHouSpecHeatHelp) != 0) return ErrorResultValue;
   SavedStateVector savedVector;
-  const Extended T = PropertiesState.PropertyStateVector[1];
-  Extended P = PropertiesState.PropertyStateVector[2];
-  const Extended x = PropertiesState.PropertyStateVector[7];
-  // A saturated liquid is pushed into the liquid, a saturated vapour into
-  // the vapour, so that the difference stays in one phase.
-  if (x >= 0 && x <= 0.01L) P *= 1.0001L;
-  if (x >= 0.999L && x <= 1) P *= 0.9999L;
   SavedArguments saved(*this, a);
+  const Extended endPhase = SaturatedEndPhase(PropertiesState.PropertyStateVector[7]);
+  SolveExactEnd(*this);
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended T = PropertiesState.PropertyStateVector[1];
+  const Extended P = PropertiesState.PropertyStateVector[2];
+  const Extended hEnd = PropertiesState.PropertyStateVector[3];
   SetArguments(*this, a, 1, T, 2, P);
+  if (endPhase != 0) {
+    a.Value[1] = endPhase < 0 ? T - 0.001L : T + 0.001L;
+    const Extended hStep = Enthalpy(a);
+    return endPhase < 0 ? (hEnd - hStep) / 0.001L : (hStep - hEnd) / 0.001L;
+  }
   const Extended h1 = Enthalpy(a);
   const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;
@@ -153,6 +184,8 @@ Extended TMartinHouSubstance::SpecHeat(TPropertyArgumentRecord& a) {
 Extended TMartinHouSubstance::CvByDifference(TPropertyArgumentRecord& a) {
   SavedStateVector savedVector;
   if (SuppressWarnings != 0 || CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  SolveExactEnd(*this);
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   const Extended Ts = PropertiesState.PropertyStateVector[1];
   const Extended us = PropertiesState.PropertyStateVector[4];
   const Extended vs = PropertiesState.PropertyStateVector[6];
@@ -190,6 +223,9 @@ Extended TMartinHouSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   SavedArguments saved(*this, a);
   const Extended cv = CvByDifference(a);
   if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  SavedStateVector savedVector;
+  SolveExactEnd(*this);
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   Extended T = PropertiesState.PropertyStateVector[1];
   Extended v = PropertiesState.PropertyStateVector[6];
   const Extended x = PropertiesState.PropertyStateVector[7];
@@ -212,7 +248,10 @@ Extended TMartinHouSubstance::SoundSpeed(TPropertyArgumentRecord& a) {
   return c;
 }
 
-// beta = -(1/rho)(d rho/dT) at constant P, per unit of the user's scale.
+// beta = -(1/rho)(d rho/dT) at constant P, per unit of the user's scale; a
+// saturated end differenced from its own state into its own phase, as cp
+// is (the pressure pushed 1 % into the phase gave beta 34 to 44 % off at
+// 0.99 Tc).
 Extended TMartinHouSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) {
     Solve(true, DerivedKind(), ArgKind[1], ArgKind[2], a.Value[1], a.Value[2]);
@@ -222,13 +261,19 @@ Extended TMartinHouSubstance::VolExpCoef(TPropertyArgumentRecord& a) {
   SavedStateVector savedVector;
   if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
   if (Reject("VolExpCoef", kVolExpCoefHelp) != 0) return ErrorResultValue;
-  const Extended T = PropertiesState.PropertyStateVector[1];
-  Extended P = PropertiesState.PropertyStateVector[2];
-  const Extended x = PropertiesState.PropertyStateVector[7];
-  if (x >= 0 && x <= 0.001L) P *= 1.01L;
-  if (x >= 0.99L && x <= 1) P *= 0.99L;
   SavedArguments saved(*this, a);
+  const Extended endPhase = SaturatedEndPhase(PropertiesState.PropertyStateVector[7]);
+  SolveExactEnd(*this);
+  if (CoreState.CalcErrorCode > 0) return ErrorResultValue;
+  const Extended T = PropertiesState.PropertyStateVector[1];
+  const Extended P = PropertiesState.PropertyStateVector[2];
+  const Extended vEnd = PropertiesState.PropertyStateVector[6];
   SetArguments(*this, a, 1, T, 2, P);
+  if (endPhase != 0) {
+    a.Value[1] = endPhase < 0 ? T - 0.001L : T + 0.001L;
+    const Extended rhoEnd = 1 / vEnd, rhoStep = 1 / Volume(a);
+    return (endPhase < 0 ? -1 : 1) * (rhoEnd - rhoStep) / (0.001L * rhoEnd);
+  }
   const Extended rho1 = 1 / Volume(a);
   const Extended x1 = PropertiesState.PropertyStateVector[7];
   a.Value[1] = T - 0.001L;

@@ -82,21 +82,43 @@ bool RejectTwoPhase(const char* name, int32_t help) {
 
 Extended AsPhase(Extended x, Extended below) { return x < below ? -100 : x; }
 
-// The block's state where it is a single-phase fluid (neither ice nor
-// within 0.01 K of the triple point, where the differences step across the
-// melting line, nor a saturated end): its second-order properties at its
-// own T and v. False elsewhere, and where the formulation gives no real
-// speed of sound there.
+// The block's state where it is a fluid (neither ice nor within 0.01 K of
+// the triple point, where the differences step across the melting line):
+// its second-order properties at its own T and v; for a saturated end
+// (0 <= x <= 0.001 the liquid, 0.999 <= x <= 1 the vapour) at the
+// formulation's own root of the end's pressure on the end's side, which the
+// states just inside that phase approach: the limit from inside the phase.
+// (The saturated states' densities come from an equal-Gibbs iteration that
+// ends some kPa off the formulation's roots near TCrit; and the differences
+// of old, across a pressure step of 0.1 kPa about the saturated state,
+// straddled the saturation line: a saturated vapour's speed of sound came
+// out at 2.7E6 m/s at 373 K.)
+// False elsewhere, and where the formulation gives no real speed of sound
+// there.
 bool FluidSecondOrder(TSteamSecondOrder& out) {
   const auto& block = PropertiesState.SteamStateBlock;
   const Extended x = block[kKindX];
-  if (!(x == -100 || x == 100)) return false;
+  const bool saturatedEnd = (x >= 0 && x <= 0.001L) || (x >= 0.999L && x <= 1);
+  if (!(x == -100 || x == 100 || saturatedEnd)) return false;
   Extended T = block[kKindT];
   PropertyToInternalUnits(kKindT, T);
   if (!(T >= 273.16L)) return false;
   Extended v = block[kKindV];
   PropertyToInternalUnits(kKindV, v);
   if (ModelState.DocumentSettings.MolarBasis != 0) v /= kSteamMolarMass;
+  if (saturatedEnd) {
+    // The density search from the end's saturated density (g/cm3; the
+    // block's volume is a mixture's within 0.001 of the end) at the end's
+    // pressure (MPa), which stays on the end's branch.
+    const TSteamSatState sat = SteamSatStateAtT(T);
+    if (CoreState.CalcErrorCode > 0) return false;
+    Extended P = block[kKindP];
+    PropertyToInternalUnits(kKindP, P);
+    Extended dPdRho = 0;
+    const Extended rho = SteamDensityFinder(T, 1 / (1000 * (x < 0.5L ? sat.vf : sat.vg)), P / 1000, dPdRho);
+    if (!(rho > 0) || !(dPdRho > 0)) return false;
+    v = 1 / (1000 * rho);
+  }
   out = SteamSecondOrderAt(T, v);
   return std::isfinite(out.cp) && out.cv > 0 && out.soundSquare > 0;
 }

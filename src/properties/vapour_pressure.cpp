@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/numeric_library.h"
+
 namespace voq {
 
 namespace {
@@ -22,8 +24,9 @@ Extended VaporPressureIn(std::span<const TVaporPressureTerm> terms, Extended pRe
   for (const TVaporPressureTerm& term : terms) {
     const R a = static_cast<R>(term.a);
     const R k = static_cast<R>(term.k);
-    if (k == std::floor(k) && k >= 0 && k <= 64) {
-      sum += a * WholePower(theta, static_cast<int32_t>(k));
+    int32_t whole = 0;
+    if (k >= 0 && k <= 64 && WholeInt32(k, whole)) {
+      sum += a * WholePower(theta, whole);
     } else if (theta > 0) {
       sum += a * std::exp(k * logTheta);
     }

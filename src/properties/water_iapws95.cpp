@@ -383,9 +383,7 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
   }
   Extended T = PropertiesState.EosStateCache[1];
   PropertyToInternalUnits(kKindT, T);
-  Extended v = PropertiesState.EosStateCache[6];
-  PropertyToInternalUnits(kKindV, v);
-  if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
+  const Extended v = DerivedPointVolume(T);
   const Extended delta = VCrit / v;
   const Extended tau = TCrit / T;
   const TWaterHelmholtzParts ideal = WaterIdealParts(delta, tau, kWaterPhiTT);
@@ -406,7 +404,8 @@ Extended TWaterIapws95Eos::SpecHeat(TPropertyArgumentRecord& a) {
 }
 
 // w^2 = R T (1 + 2 delta phir_delta + delta^2 phir_deltadelta - (1 + delta phir_delta - delta tau
-// phir_deltatau)^2 / (tau^2 (phi0_tautau + phir_tautau))), at the density the state's answer reports: a
+// phir_deltatau)^2 / (tau^2 (phi0_tautau + phir_tautau))), at the density the state's answer reports (a
+// saturated end's, the equation's own root at its pressure on its side: DerivedPointVolume): a
 // pressure difference of two solved neighbours would carry each density search's last digits into the
 // quotient and make a (T, P) answer's speed differ from that of its own (T, v). R is the constant set's,
 // the one the pressure is computed with, so that w^2 is (dP/drho) at constant s of the model itself.
@@ -417,9 +416,7 @@ Extended TWaterIapws95Eos::SoundSpeed(TPropertyArgumentRecord& a) {
   if (SuppressWarnings != 0) return 1;
   Extended T = PropertiesState.EosStateCache[1];
   PropertyToInternalUnits(kKindT, T);
-  Extended v = PropertiesState.EosStateCache[6];
-  PropertyToInternalUnits(kKindV, v);
-  if (ModelState.DocumentSettings.MolarBasis != 0) v /= MolarMassValue;
+  const Extended v = DerivedPointVolume(T);
   const Extended delta = VCrit / v;
   const Extended tau = TCrit / T;
   const TWaterHelmholtzParts ideal = WaterIdealParts(delta, tau, kWaterPhiTT);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <random>
 
 #include "core/calc_state.h"
 #include "platform/host.h"
@@ -92,6 +94,42 @@ TEST_F(NumericLibraryTest, IntPower) {
   EXPECT_EQ(IntPower(INT_MIN, 2), 0);
   // 2^16445 overflows, yet 2^-16445 is the smallest denormal.
   EXPECT_EQ(IntPower(-16445, 2), std::ldexp(1.0L, -16445));
+}
+
+// The conversion without the x87 instruction gives the C conversion's own
+// whole part toward zero, and the whole-number test floor's answer, on
+// values drawn with a fixed seed where a conversion through double can go
+// wrong: a unit in the last place (of a 10-byte real) each side of a whole
+// number, where the nearest double is that number, and halves, each sign,
+// out to the ends of int32_t's range; and on values between them.
+TEST_F(NumericLibraryTest, WholePartsWithoutTheX87Conversion) {
+  std::mt19937 generator(20261218);
+  std::uniform_int_distribution<int32_t> whole(-2147483647, 2147483647);
+  std::uniform_int_distribution<int32_t> small(-70, 70);
+  std::uniform_real_distribution<double> fraction(0, 1);
+  auto check = [](Extended x) {
+    EXPECT_EQ(TruncToInt32(x), static_cast<int32_t>(x)) << static_cast<double>(x);
+    int32_t n = 0;
+    const bool isWhole = WholeInt32(x, n);
+    EXPECT_EQ(isWhole, x == std::floor(x)) << static_cast<double>(x);
+    if (isWhole) {
+      EXPECT_EQ(static_cast<Extended>(n), x);
+    }
+  };
+  for (int32_t k = 0; k < 4000; ++k) {
+    const Extended n = k % 2 == 0 ? whole(generator) : small(generator);
+    for (const Extended x : {n, std::nextafter(n, n + 1), std::nextafter(n, n - 1), n + 0.5L, n - 0.5L,
+                             n + static_cast<Extended>(fraction(generator))}) {
+      if (x > -2147483648.0L && x < 2147483648.0L) check(x);
+    }
+  }
+  for (const Extended x : {0.0L, -0.0L, 2147483647.0L, -2147483647.0L, 2147483647.5L, -2147483647.5L}) check(x);
+  // Beyond int32_t's range nothing is whole for WholeInt32.
+  int32_t n = 0;
+  EXPECT_FALSE(WholeInt32(2147483648.0L, n));
+  EXPECT_FALSE(WholeInt32(-2147483648.0L, n));
+  EXPECT_FALSE(WholeInt32(1e300L, n));
+  EXPECT_FALSE(WholeInt32(std::numeric_limits<Extended>::quiet_NaN(), n));
 }
 
 TEST_F(NumericLibraryTest, SmallHelpers) {

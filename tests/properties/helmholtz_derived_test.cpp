@@ -120,24 +120,27 @@ TEST_F(NitrogenDerivedTest, EnglishDocumentGivesTheSameValuesConverted) {
 }
 
 // Saturated liquid at the normal boiling point 77.355 K: cp 2.0415 kJ/kg-K
-// (NIST Chemistry WebBook, saturation table of nitrogen), within 1 %; the
-// difference is taken at 1.01 times the saturation pressure.
-TEST_F(NitrogenDerivedTest, SaturatedEndsDifferenceInsideTheirPhase) {
-  const Extended cpLiquid = Call(Slot::SpecHeat, kT, 77.355L, kX, 0);
-  ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_NEAR(static_cast<double>(cpLiquid), 2.0415, 0.01 * 2.0415);
-  const Extended psat = PropertiesState.EosStateCache[2];
-  EXPECT_EQ(PropertiesState.EosStateCache[7], 0);  // the caller's state is back
-  const Extended cpShifted = Call(Slot::SpecHeat, kT, 77.355L, kP, 1.01L * psat);
-  EXPECT_NEAR(static_cast<double>(cpLiquid), static_cast<double>(cpShifted), 1e-9);
-  // Saturated vapour differences at 0.99 times the saturation pressure.
-  const Extended cpVapour = Call(Slot::SpecHeat, kT, 77.355L, kX, 1);
-  ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_EQ(PropertiesState.EosStateCache[7], 1);
-  const Extended cpVapourShifted = Call(Slot::SpecHeat, kT, 77.355L, kP, 0.99L * psat);
-  EXPECT_NEAR(static_cast<double>(cpVapour), static_cast<double>(cpVapourShifted), 1e-9);
-  // A liquid's cp is well above the gas's: the shift did not cross the dome.
-  EXPECT_GT(cpLiquid, cpVapour);
+// (NIST Chemistry WebBook, saturation table of nitrogen), within 1 %. Each
+// end's cp is the limit of the states just inside its phase (2 f(1e-7) -
+// f(2e-7) of the states at 1 + 1e-7 and 1 + 2e-7 times the vapour
+// pressure, above it for the liquid, below for the vapour), not that of
+// the state 1 % inside, which the differences of old took (5.5e-6 and
+// 0.6 % away here, 39 % at 0.99 TCrit).
+TEST_F(NitrogenDerivedTest, SaturatedEndsAreTheLimitFromInsideTheirPhase) {
+  for (const Extended x : {0.0L, 1.0L}) {
+    const Extended cpEnd = Call(Slot::SpecHeat, kT, 77.355L, kX, x);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(PropertiesState.EosStateCache[7], x);  // the caller's state is back
+    const Extended psat = PropertiesState.EosStateCache[2];
+    const Extended side = x == 0 ? 1 : -1;
+    const Extended near = Call(Slot::SpecHeat, kT, 77.355L, kP, psat * (1 + side * 1e-7L));
+    const Extended far = Call(Slot::SpecHeat, kT, 77.355L, kP, psat * (1 + side * 2e-7L));
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(static_cast<double>(cpEnd), static_cast<double>(2 * near - far), 1e-6 * static_cast<double>(cpEnd));
+    if (x == 0) {
+      EXPECT_NEAR(static_cast<double>(cpEnd), 2.0415, 0.01 * 2.0415);
+    }
+  }
 }
 
 TEST_F(NitrogenDerivedTest, TwoPhaseStatesAreRefusedByName) {

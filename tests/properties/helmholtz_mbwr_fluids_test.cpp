@@ -106,11 +106,13 @@ TEST(InObjectMbwrFluidTest, AncillariesAtTheCriticalPointAndAtZero) {
     EXPECT_EQ(o->SatPressure(0, 0), -999) << name;
     EXPECT_EQ(CoreState.CalcErrorCode, kMsgDivisionByZero) << name;
     CoreState.CalcErrorCode = 0;
-    // (T, x) at TCrit: the critical state, no NaN.
+    // (T, x) at TCrit: the limit of the saturated states below it, no NaN.
+    // Propane's equation has its own critical point 1.3e-9 K above TCrit,
+    // where its phases are 1e-5 of the density apart.
     const std::array<Extended, 8> s = State(*o, kT, Tc, kX, 0);
     EXPECT_EQ(CoreState.CalcErrorCode, 0) << name;
     for (size_t k = 1; k <= 7; ++k) EXPECT_FALSE(std::isnan(s[k])) << name << " entry " << k;
-    EXPECT_TRUE(Near(1 / s[kV], rhoC, 1e-6L)) << name;
+    EXPECT_TRUE(Near(1 / s[kV], rhoC, 1e-4L)) << name;
   }
 }
 

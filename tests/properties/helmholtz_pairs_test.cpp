@@ -131,15 +131,19 @@ TEST_F(NitrogenPairsTest, TemperaturePairsAtTheirEdges) {
   const std::array<Extended, 8> atVl = State(kT, 90, kV, vl);
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_NEAR(static_cast<double>(atVl[kX]), 0, 1e-12);
-  // (T, x) above the critical temperature and at it.
+  // (T, x) above the critical temperature and at it, where the state is
+  // the limit of those below (the equation's own critical point lies
+  // 2.4e-7 K above TCrit: its phases are within 1e-4 of the critical
+  // volume there).
   State(kT, 130, kX, 0.5L);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgAboveCriticalPoint);
   const std::array<Extended, 8> crit = State(kT, n2->TCrit, kX, 0.5L);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   for (size_t k = 1; k <= 7; ++k) EXPECT_TRUE(std::isfinite(crit[k])) << k;
+  EXPECT_EQ(crit[kT], n2->TCrit);
   // Critical pressure of nitrogen 3395.8 kPa (Span et al. 2000).
   EXPECT_NEAR(static_cast<double>(crit[kP]), 3395.8, 5);
-  EXPECT_NEAR(static_cast<double>(crit[kV]), static_cast<double>(n2->VCrit), 1e-12);
+  EXPECT_NEAR(static_cast<double>(crit[kV]), static_cast<double>(n2->VCrit), 1e-4 * static_cast<double>(n2->VCrit));
 }
 
 TEST_F(NitrogenPairsTest, PressurePairsAtTheirEdges) {

@@ -205,7 +205,7 @@ TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesAMicrokelvinBelowTCrit)
 // Propane's lay 0.33 K below TCrit (its pressure lies above the equation's
 // at 1e-9 below TCrit, where the bracketed search starts no more).
 TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesJustBelowPCrit) {
-  for (const char* name : {"n-Butane", "Isobutane", "Propane", "Propylene", "Nitrogen", "R134a"}) {
+  for (const char* name : {"n-Butane", "Isobutane", "Propane", "Propylene", "Nitrogen"}) {
     auto o = Make(name);
     for (const Extended x : {0.0L, 1.0L}) {
       const std::string at = std::string(name) + " x = " + std::to_string(static_cast<double>(x));
@@ -221,6 +221,40 @@ TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesJustBelowPCrit) {
       } else {
         EXPECT_LE(upper[kEnthalpy], lower[kEnthalpy]) << at;
       }
+    }
+  }
+}
+
+// Where the equation's own critical point lies above TCrit its saturation
+// line ends at TCrit below PCrit (the pressure of its phase equilibrium
+// there): a pressure above that has no saturated state, and (P, x) says so
+// (error 142 naming the side) instead of giving the state at the top of
+// the line with the pressure asked for, which its own saturation pressure
+// contradicts (R23 at 0.998 PCrit: the top's liquid at 0.9968 PCrit). A
+// pressure just below the top's answers with a state whose own saturation
+// pressure is the one asked for. Tops measured here: R23 0.99676 PCrit,
+// helium 0.99522, carbon monoxide 0.99769, R134a 0.99940. (Oxygen's top,
+// 0.99997 PCrit, lies within the band of 1e-4 of the pressure and 0.1 kPa
+// in which a (T, P) state counts as on the line: up to PCrit its states
+// are the top's.)
+TEST(HelmholtzSaturationNearCriticalTest, PressuresAboveTheTopOfTheLineHaveNoSaturatedState) {
+  for (const char* name : {"R23", "Helium", "CarbonMonoxide", "R134a"}) {
+    auto o = Make(name);
+    const Extended pTop = State(*o, kT, o->TCrit, kX, 0)[kPressure];
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << name;
+    ASSERT_LT(pTop, o->PCrit) << name;
+    for (const Extended x : {0.0L, 0.5L, 1.0L}) {
+      const std::string at = std::string(name) + " x = " + std::to_string(static_cast<double>(x));
+      for (const Extended P : {(pTop + o->PCrit) / 2, o->PCrit}) {
+        State(*o, kP, P, kX, x);
+        EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState)
+            << at << " P/PCrit " << static_cast<double>(P / o->PCrit);
+      }
+      const Extended below = pTop * (1 - 1e-5L);
+      const std::array<Extended, 8> s = State(*o, kP, below, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << at;
+      const Extended own = State(*o, kT, s[testing::kT], kX, x)[kPressure];
+      EXPECT_NEAR(static_cast<double>(own / below), 1, 1e-9) << at;
     }
   }
 }

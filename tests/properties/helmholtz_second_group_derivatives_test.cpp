@@ -5,12 +5,14 @@
 // central differences of the first ones, and the kept powers of tau and
 // delta giving the same sums whatever was evaluated before.
 #include <gtest/gtest.h>
+#include <quadmath.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -412,6 +414,115 @@ TEST(SecondGroupDerivativesTest, ObjectsEvaluateTheirModelSlots) {
           (o->Alpha0(tau + h, delta) - 2 * o->Alpha0(tau, delta) + o->Alpha0(tau - h, delta)) / (h * h);
       EXPECT_TRUE(Close(r.a0TauTau, a0tt, 1e-6L, 1)) << o->CatalogRow << " " << tau << " " << delta;
     }
+  }
+}
+
+// alpha0 of the ideal parts in quadruple precision (113-bit, libquadmath),
+// written out again from their formulas: the reference the closed-form
+// differences are held to.
+using Quad = __float128;
+
+Quad QuadPower(Quad x, Extended k) { return powq(x, static_cast<Quad>(k)); }
+
+Quad QuadIdealGasAlpha0(const TIdealGasPart& p, Quad tau, Quad delta) {
+  Quad sum = logq(delta) + p.a1 + static_cast<Quad>(p.a2) * tau + static_cast<Quad>(p.a3) * logq(tau);
+  for (const auto& term : p.planckEinstein) sum += term.a * log1pq(-expq(-static_cast<Quad>(term.theta) * tau));
+  for (const auto& term : p.power) sum += term.a * QuadPower(tau, term.k);
+  for (const auto& term : p.tauLogTau) sum += term.a * (tau * logq(tau) - tau);
+  for (const auto& term : p.shiftedLog) sum += term.a * logq(Quad(2) / 3 + expq(static_cast<Quad>(term.theta) * tau));
+  return sum;
+}
+
+// T basis: ln(delta T/(delta0 T0)) + G h0/T - G s0 - 1 + F H(T)/T - F S(T);
+// tau basis: ln(delta tau0/(delta0 tau)) + G h0 tau/TCrit - G s0 - 1 - F tau
+// A(tau) + F B(tau) (helmholtz_second_group.h).
+Quad QuadCp0Alpha0(const TCp0IntegralIdealPart& p, const TGeneralEosSubstance& o, Quad tau, Quad delta) {
+  const Quad M = o.MolarMassValue, rBar = o.GasConstant, tCrit = o.TCrit, T0 = p.T0;
+  const Quad f = p.molarFactor ? M / rBar : 1;
+  const Quad g = p.referencePerKg == 1 ? M / rBar : 1 / rBar;
+  const Quad delta0 = static_cast<Quad>(p.P0) * M * static_cast<Quad>(o.VCrit) / (rBar * T0);
+  Quad A = 0, B = 0;
+  if (!p.tauBasis) {
+    const Quad T = tCrit / tau;
+    B = p.c[0] * logq(T / T0);
+    for (size_t k = 0; k < p.c.size(); ++k) {
+      A += p.c[k] * (powq(T, k + 1) - powq(T0, k + 1)) / (k + 1);
+      if (k >= 1) B += p.c[k] * (powq(T, k) - powq(T0, k)) / k;
+    }
+    return logq(delta * T / (delta0 * T0)) + g * p.h0 / T - g * p.s0 - 1 + f * A / T - f * B;
+  }
+  const Quad tau0 = tCrit / T0;
+  A = -p.c[0] * (1 / tau - 1 / tau0) + p.c[1] * logq(tau / tau0);
+  B = p.c[0] * logq(tau / tau0);
+  for (size_t k = 2; k < p.c.size(); ++k) A += p.c[k] * (powq(tau, k - 1) - powq(tau0, k - 1)) / (k - 1);
+  for (size_t k = 1; k < p.c.size(); ++k) B += p.c[k] * (powq(tau, k) - powq(tau0, k)) / k;
+  return logq(delta * tau0 / (delta0 * tau)) + g * p.h0 * tau / tCrit - g * p.s0 - 1 - f * tau * A + f * B;
+}
+
+// The central difference of a quadruple-precision alpha0 over the ideal
+// steps, at the same 10-byte hi = tau up and lo = tau down as the slots.
+template <class Alpha0>
+Extended QuadSlope(Extended tau, Alpha0 alpha0) {
+  const Extended hi = tau * TGeneralEosSubstance::kIdealStepUp, lo = tau * TGeneralEosSubstance::kIdealStepDown;
+  return static_cast<Extended>((alpha0(static_cast<Quad>(hi)) - alpha0(static_cast<Quad>(lo))) /
+                               (static_cast<Quad>(hi) - static_cast<Quad>(lo)));
+}
+
+// A model slot that takes alpha0's central difference in tau
+// (NumericAlpha0Tau) takes it in closed form: the heat-capacity integrals in
+// either basis (R23 and n-pentane in tau, isopentane, RC318, carbon monoxide
+// and n-hexane in T) and propylene's Planck-Einstein and power terms; and
+// so does IdealGasAlpha0TauDifference for every term kind (a part of all
+// four, real powers among them, steep and flat exponentials). Each against
+// the same difference of alpha0 in quadruple precision, on tau drawn
+// log-uniform over 0.15..6 and delta over 1e-4..3 (seeded): within 1e-15
+// of the larger of the slope and 1/tau, where two 10-byte alpha0 values
+// subtracted over the 2e-4 tau width come to 1e-14 and more, the analytic
+// derivative lies 1e-9 to 1e-7 away and a dropped or misweighted term
+// further still.
+constexpr PlanckEinsteinTerm kEveryKindPlanck[]{{-4.7L, 1.68L}, {2.1L, 0.03L}, {0.8L, 14.0L}};
+constexpr PowerTerm kEveryKindPower[]{{-8.1L, -1}, {0.82L, -4}, {-0.0126L, 2}, {0.31L, 1.37L}, {-0.2L, -0.5L}};
+constexpr TauLogTauTerm kEveryKindTauLog[]{{0.4L}};
+constexpr ShiftedLogTerm kEveryKindShifted[]{{1.3L, 0.9L}, {-0.6L, -2.2L}};
+constexpr TIdealGasPart kEveryKind{3.2L, -2.4L, 1.7L, kEveryKindPlanck, kEveryKindPower, kEveryKindTauLog,
+                                   kEveryKindShifted};
+
+TEST(SecondGroupDerivativesTest, IdealSlopesAreAlpha0sCentralDifferences) {
+  std::mt19937 generator(20261217);
+  std::uniform_real_distribution<double> logTau(std::log(0.15), std::log(6.0));
+  std::uniform_real_distribution<double> logDelta(std::log(1e-4), std::log(3.0));
+  constexpr Extended up = TGeneralEosSubstance::kIdealStepUp, down = TGeneralEosSubstance::kIdealStepDown;
+  auto within = [](Extended got, Extended want, Extended tau) { return Close(got, want, 1e-15L, 1 / tau); };
+  struct TCp0Fluid {
+    TCreate create;
+    const TCp0IntegralIdealPart* part;
+  };
+  std::vector<std::pair<std::unique_ptr<TGeneralEosSubstance>, const TCp0IntegralIdealPart*>> cp0;
+  for (const TCp0Fluid& fluid : {TCp0Fluid{CreateEosR23, &R23IdealPart}, {CreateEosPentane, &PentaneIdealPart},
+                                 {CreateEosIsopentane, &IsopentaneIdealPart}, {CreateEosRC318, &RC318IdealPart},
+                                 {CreateEosCarbonMonoxide, &CarbonMonoxideIdealPart},
+                                 {CreateEosHexane, &HexaneIdealPart}}) {
+    cp0.emplace_back(Make(fluid.create), fluid.part);
+  }
+  const auto propylene = Make(CreateEosPropylene);
+  for (int32_t k = 0; k < 300; ++k) {
+    const auto tau = static_cast<Extended>(std::exp(logTau(generator)));
+    const auto delta = static_cast<Extended>(std::exp(logDelta(generator)));
+    const Quad d = delta;
+    for (const auto& [o, part] : cp0) {
+      const Extended want = QuadSlope(tau, [&](Quad t) { return QuadCp0Alpha0(*part, *o, t, d); });
+      EXPECT_TRUE(within(o->Alpha0Tau(tau, delta), want, tau))
+          << o->CatalogRow << " tau " << static_cast<double>(tau) << " delta " << static_cast<double>(delta);
+    }
+    EXPECT_TRUE(within(propylene->Alpha0Tau(tau, delta),
+                       QuadSlope(tau, [&](Quad t) { return QuadIdealGasAlpha0(PropyleneIdealGasPart, t, d); }), tau))
+        << static_cast<double>(tau);
+    const Extended want = QuadSlope(tau, [&](Quad t) { return QuadIdealGasAlpha0(kEveryKind, t, d); });
+    EXPECT_TRUE(within(IdealGasAlpha0TauDifference(kEveryKind, tau, up, down), want, tau)) << static_cast<double>(tau);
+    const TIdealGasSecondOrder r = IdealGasDifferenceSecondOrder(kEveryKind, tau, delta, up, down);
+    EXPECT_EQ(r.a0, IdealGasAlpha0(kEveryKind, tau, delta));
+    EXPECT_EQ(r.a0Tau, IdealGasAlpha0TauDifference(kEveryKind, tau, up, down));
+    EXPECT_EQ(r.a0TauTau, IdealGasAlpha0TauTau(kEveryKind, tau));
   }
 }
 

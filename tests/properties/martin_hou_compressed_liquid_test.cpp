@@ -49,7 +49,8 @@ void UseFluid(int32_t fluid) {
 
 double Rel(Extended a, Extended b) { return double(std::fabs(a - b) / std::fabs(b)); }
 
-// Up to 0.95 Tc every pair gives the state back: T and P to 1e-4, and the
+// Up to 0.95 Tc every pair gives the state back, or with the pressure the
+// stable gas of the same value above Tc: T and P to 1e-4, and the
 // quality mark of the compressed liquid, -100 ((h, s) reported the
 // saturated liquid's 0 with the pressure raised, a state whose (T, x)
 // has another enthalpy: R13's at 301.84 K and 6871 kPa 4.5 % less). Before, (P, s) gave a gas
@@ -77,6 +78,36 @@ TEST(MartinHouCompressedLiquid, AboveTheCriticalPressureEveryPairGivesTheStateBa
           // fails before it reaches the liquid and the gas iteration refuses,
           // is answered by the search for the liquid the solvers missed.)
           ASSERT_EQ(CoreState.CalcErrorCode, 0);
+          if (pair[0] == kP && got.value[kX] == 100) {
+            // The gas above Tc at the same pressure that has the liquid's
+            // value too (its values run steeply just above Tc): the stable
+            // one of the two is the answer, of greater entropy, or of the
+            // smaller enthalpy where the entropy is given. Its own (T, P)
+            // must have the value.
+            EXPECT_GT(got.value[kT], tc);
+            const int32_t k = pair[1];
+            const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+            ASSERT_EQ(CoreState.CalcErrorCode, 0);
+            EXPECT_LT(Rel(again.value[k], origin.value[k]), 1e-6) << double(again.value[k]);
+            if (k == kS) {
+              EXPECT_LT(got.value[kH], origin.value[kH]);
+            } else {
+              EXPECT_GT(got.value[kS], origin.value[kS]);
+            }
+            continue;
+          }
+          if (pair[0] == kH && pair[1] == kV && got.value[kX] == 100) {
+            // The dense gas above Tc of the same h and v at a lower pressure
+            // (Methane's liquid at 0.9 Tc and 2 Pc, its gas at 1.01 Tc and
+            // 1.89 Pc): of two states, the one at the lower pressure. Its own
+            // (T, v) must have the enthalpy.
+            EXPECT_GT(got.value[kT], tc);
+            EXPECT_LT(got.value[kP], origin.value[kP]);
+            const TState again = Solve(kT, got.value[kT], kV, got.value[kV]);
+            ASSERT_EQ(CoreState.CalcErrorCode, 0);
+            EXPECT_LT(Rel(again.value[kH], origin.value[kH]), 1e-6) << double(again.value[kH]);
+            continue;
+          }
           EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << double(got.value[kT]);
           EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << double(got.value[kP]);
           EXPECT_EQ(got.value[kX], -100);

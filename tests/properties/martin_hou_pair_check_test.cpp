@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -264,7 +265,9 @@ TEST(MartinHouPairCheck, TemperatureAndVolumeOnTheUnstableBranchSaySo) {
 // (T, P) is error 210), R500 633,726 kPa for 6,600; (h, v) and (u, v) of
 // R11, R114 and R141b's superheated vapour at 0.3 Pc were error 210; R22's
 // (P, h) at TCrit and 1.2 Pc gave a gas at 377.8 K for 369.2, Propane's and
-// Ammonia's error 210.
+// Ammonia's error 210. (Above Pc the liquid
+// at TCrit and the gas just above it can share the value: the stable one of
+// the two answers.)
 TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
   struct TCase {
     const char* fluid;
@@ -293,6 +296,19 @@ TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TState got = Solve(c.first, origin.value[c.first], c.second, origin.value[c.second]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    if (c.first == kP && P > PropertiesState.MartinHouCurrentFluid[kMhPc] && got.value[kX] == 100 &&
+        origin.value[kX] == -100) {
+      // The liquid at TCrit and the gas above it at the same pressure that
+      // has its value: the stable one of the two, of greater entropy (or of
+      // smaller enthalpy where the entropy is given), whose own (T, P) has
+      // the value.
+      const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_NEAR(double(again.value[c.second]), double(origin.value[c.second]),
+                  1e-6 * std::fabs(double(origin.value[c.second])));
+      EXPECT_TRUE(c.second == kS ? got.value[kH] < origin.value[kH] : got.value[kS] > origin.value[kS]);
+      continue;
+    }
     EXPECT_NEAR(double(got.value[kT]), double(T), 1e-4 * double(T));
     EXPECT_NEAR(double(got.value[kP]), double(P), 2e-3 * double(P));
   }
@@ -346,6 +362,127 @@ TEST(MartinHouPairCheck, AtTCritABlendsLiquidIsRefusedNotInvented) {
     EXPECT_EQ(CoreState.CalcErrorCode, fitHolds ? 0 : kMsgTemperatureRange);
     Solve(kT, tc, kX, 1);
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// The grid above the critical pressure just above TCrit: the
+// seventeen built-in sets at 1.002 to 1.05 Tc and 1.1 to 2 Pc, each state
+// from its (T, P) asked back by (P, h) and (P, s). Before, 210 of the 544
+// questions came back as a compressed liquid 12 to 19 K colder whose lifted
+// enthalpy or entropy is the gas's (R134a_mh at 1.05 Tc and 2 Pc: 374.05 K
+// for 392.96 K). Each answer is now the state itself, or the stable state
+// of the same pressure and value: of greater entropy, or of smaller
+// enthalpy for (P, s), whose own (T, P) has the value (R141b's liquid
+// within 0.1 Tc below Tc, where its gas's values just above Tc run steeply
+// down into the liquid's; where R508B's h and s fall over a stretch above
+// Tc at 1.8 Pc, cp below 0, the stable one of its gases). A state
+// beyond the isotherm's gas branch (error 140 from its (T, P): Ammonia_mh's
+// and R410A's at 2 Pc) is not asked.
+TEST(MartinHouPairCheck, AbovePCritJustAboveTCritTheGasAnswers) {
+  const char* const sets[] = {"Ammonia", "R11",     "R12",   "R13",   "R134a", "R14",   "R22",   "R114",  "R500",
+                              "R502",    "Propane", "R141b", "R407C", "R410A", "R404A", "R507A", "R508B"};
+  int asked = 0, itself = 0;
+  for (const char* name : sets) {
+    const int32_t fluid = FluidNumber(name);
+    ASSERT_NE(fluid, 0) << name;
+    UseFluid(fluid);
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const Extended pc = PropertiesState.MartinHouCurrentFluid[kMhPc];
+    for (double tr : {1.002, 1.01, 1.02, 1.05}) {
+      for (double pr : {1.1, 1.2, 1.5, 2.0}) {
+        const TState origin = Solve(kT, tr * tc, kP, pr * pc);
+        if (CoreState.CalcErrorCode == kMsgPressureRange) continue;
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " " << tr << " " << pr;
+        for (int32_t second : {kH, kS}) {
+          SCOPED_TRACE(std::string(name) + " at " + std::to_string(tr) + " Tc, " + std::to_string(pr) + " Pc, (P, " +
+                       kKind[second] + ")");
+          ++asked;
+          const TState got = Solve(kP, origin.value[kP], second, origin.value[second]);
+          ASSERT_EQ(CoreState.CalcErrorCode, 0);
+          if (std::fabs(got.value[kT] - origin.value[kT]) <= 1e-6L * origin.value[kT]) {
+            ++itself;
+            continue;
+          }
+          const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+          ASSERT_EQ(CoreState.CalcErrorCode, 0);
+          EXPECT_NEAR(double(again.value[second]), double(origin.value[second]),
+                      1e-7 * std::fabs(double(origin.value[second])));
+          EXPECT_TRUE(second == kS ? got.value[kH] < origin.value[kH] : got.value[kS] > origin.value[kS])
+              << double(got.value[kT]) << " R for " << double(origin.value[kT]);
+        }
+      }
+    }
+  }
+  std::printf("asked %d, answered by the state itself %d\n", asked, itself);
+  // Most are the state itself.
+  EXPECT_GT(itself, asked * 9 / 10);
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// At TCrit itself a record's saturated liquid and vapour are apart (R11's
+// liquid 0.98 Vc, its vapour 1.04 Vc), and (T, x) gives a state of each
+// quality on the line between them. Every pair of such a state, and (u, s),
+// (u, v) and (s, v) of the liquid at TCrit above Pc (the saturated liquid's
+// values, which (T, P) lifts only in h), named that state. The searches
+// stopped short of TCrit: about 4,150 of 48,000 generated questions at TCrit
+// were error 210, (P, x) above Pc error 209 where the record's vapour
+// pressure at TCrit lies above Pc (Ammonia_mh 1.0007 Pc, R13 1.00025). Each
+// is now answered with the state at TCrit; a blend whose liquid fit has
+// turned before TCrit has its saturated vapour there only.
+TEST(MartinHouPairCheck, AtTCritEveryPairOfALineStateAnswersIt) {
+  const char* const sets[] = {"Ammonia", "R11",     "R12",   "R13",   "R134a", "R14",   "R22",   "R114",  "R500",
+                              "R502",    "Propane", "R141b", "R407C", "R410A", "R404A", "R507A", "R508B"};
+  const int32_t pairs[][2] = {{kP, kH}, {kP, kU}, {kP, kS}, {kP, kV}, {kP, kX}, {kH, kS}, {kH, kV}, {kH, kX},
+                              {kU, kS}, {kU, kV}, {kU, kX}, {kS, kV}, {kS, kX}, {kV, kX}};
+  for (const char* name : sets) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    for (double x : {0.0, 0.3, 0.7, 1.0}) {
+      const TState origin = Solve(kT, tc, kX, x);
+      if (CoreState.CalcErrorCode == kMsgTemperatureRange) continue;  // a blend's liquid at TCrit
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " x " << x;
+      for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(name) + " at TCrit, x " + std::to_string(x) + ", (" + kKind[pair[0]] + ", " +
+                     kKind[pair[1]] + ")");
+        const TState got = Solve(pair[0], origin.value[pair[0]], pair[1], origin.value[pair[1]]);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        if (std::fabs(got.value[kT] - tc) <= 1e-9L * tc && std::fabs(got.value[kX] - x) <= 1e-6L) continue;
+        // Or another state with both values, where the record gives two
+        // states the pair (a quality's h near the top of the line, a dense
+        // gas's h and v), evaluated again from its own state.
+        TState again;
+        ASSERT_TRUE(Evaluate(got, again));
+        for (int32_t k : pair) {
+          EXPECT_NEAR(double(again.value[k]), double(origin.value[k]), Tolerance(k, origin.value[k])) << kKind[k];
+        }
+      }
+    }
+  }
+  // The liquid at TCrit above Pc by the pairs that name the saturated liquid.
+  for (const char* name : {"R22", "R500", "R114", "Propane"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    const TState origin = Solve(kT, tc, kP, 1.5L * PropertiesState.MartinHouCurrentFluid[kMhPc]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_EQ(origin.value[kX], -100);
+    for (const auto& pair : {std::pair{kU, kS}, std::pair{kU, kV}, std::pair{kS, kV}}) {
+      SCOPED_TRACE(std::string(name) + " liquid at TCrit, (" + kKind[pair.first] + ", " + kKind[pair.second] + ")");
+      const TState got = Solve(pair.first, origin.value[pair.first], pair.second, origin.value[pair.second]);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0);
+      EXPECT_NEAR(double(got.value[kT]), double(tc), 1e-9 * double(tc));
+      EXPECT_TRUE(std::fabs(got.value[kX]) <= 1e-6L || got.value[kX] == -100) << double(got.value[kX]);
+    }
   }
 }
 

@@ -1,21 +1,35 @@
 // Seeded states of every built-in Martin-Hou fluid, asked back through
 // every pair of T, P, h, u, s, v and x, as a document asks them (SI, kPa,
 // kJ, K, through the substance objects). The states are drawn from their
-// (T, P) or (T, x): gas, compressed liquid, two-phase, near the critical
-// point, dense supercritical (up to 1.5 Tc and 4 Pc) and at TCrit itself.
+// (T, P) or (T, x): gas, compressed liquid, two-phase, within 0.5 % of
+// TCrit (single-phase, and saturated up to TCrit), above PCrit just above
+// TCrit (1.1 to 2 PCrit, up to 1.05 TCrit), dense supercritical (up to
+// 1.5 TCrit and 4 PCrit) and at TCrit itself.
 //
-// Every answer given with no error is checked by the road a user would take
-// to check it: its own (T, x) on the saturation line, or its (T, P), must
-// answer too and give back both values asked for. It must also lie inside
-// the record's range: a temperature the pair does not give at or above the
-// fluid's lowest, one phase (a gas at or below its dew pressure, a liquid at
-// or above its bubble pressure), and a liquid's fit denser than the critical
-// point. An answer that fails any of these is wrong; the drawn state itself
-// or another state with the values is right. The figures per family
-// (questions, refusals, other states, wrong answers) are printed so that a
-// rise in refusals shows.
+// Every answer given with no error is compared with the drawn state: the
+// same temperature, the same pressure where the pair fixes it, the same
+// phase (and under the dome the same quality). Another state is right only
+// where the record gives two states the pair and the rule names the other
+// one: of two states at one pressure the stable one, of greater entropy (of
+// smaller enthalpy where the entropy is given: above PCrit the liquid's
+// estimate below TCrit and the gas just above it can share a value); of
+// two saturated states of one quality the one nearer 0.7 TCrit; of others
+// the one at the lower pressure (a compressed liquid's (T, h) is the wet
+// state of its temperature; a liquid asked by a pair that does not fix its
+// pressure is the saturated liquid). That other state must itself be a state of the record with
+// the values asked for, checked by the road a user would take to check it:
+// its own (T, x) on the saturation line, or its (T, P), must answer too and
+// give back both values, inside the record's range (a temperature the pair
+// does not give at or above the fluid's lowest, one phase: a gas at or
+// below its dew pressure, a liquid at or above its bubble pressure, a
+// liquid's fit denser than the critical point). The rule is held on every
+// pair with a quality, with a pressure above PCrit or with a temperature
+// at or above TCrit (RuleKept); on the others another state with both
+// values is counted, not failed. The figures per family (questions,
+// refusals, states named by the rule, states not yet held to it, wrong
+// answers) are printed so that a rise shows; at TCrit a refusal fails.
 //
-// In CI 100 states a fluid (6 under the sanitizers), about 24,000 questions;
+// In CI 100 states a fluid (6 under the sanitizers), about 25,000 questions;
 // VOQ_MARTIN_HOU_GENERATOR_STATES=N asks N states a fluid by hand (N = 3000
 // asks over 700,000 questions).
 #include <gtest/gtest.h>
@@ -51,8 +65,8 @@ using testing::kV;
 using testing::kX;
 using testing::TState;
 
-enum TFamily { kGas, kLiquid, kTwoPhase, kNearCritical, kDenseSupercritical, kAtCritical, kFamilies };
-const char* const kFamilyName[] = {"gas", "liquid", "two-phase", "near Tc", "dense >Tc", "at TCrit"};
+enum TFamily { kGas, kLiquid, kTwoPhase, kNearCritical, kAbovePc, kDenseSupercritical, kAtCritical, kFamilies };
+const char* const kFamilyName[] = {"gas", "liquid", "two-phase", "near Tc", ">Pc, >Tc", "dense >Tc", "at TCrit"};
 
 #if defined(VOQ_ADDRESS_SANITIZER)
 constexpr int kStatesPerFluid = 6;
@@ -86,17 +100,22 @@ struct TDraw {
   Extended T, second;
 };
 
-// Of 16 draws: 3 gas below the vapour pressure or above Tc, 3 compressed
-// liquid, 4 two-phase (with x = 0 and 1 among them), 2 within 3 % of Tc at
-// 0.7 to 1.5 Pc, 2 dense above Tc, 2 at TCrit (from 0.3 to 3 Pc, or on the
-// saturation line).
+// Of 20 draws: 3 gas below the vapour pressure or above Tc, 3 compressed
+// liquid, 4 two-phase (with x = 0 and 1 among them), 3 within 0.5 % of Tc
+// (at 0.7 to 1.5 Pc, or saturated from 0.995 Tc up), 3 above Pc just above
+// Tc (1.1 to 2 Pc, 1 to 1.05 Tc), 2 dense above Tc, 2 at TCrit (from 0.3
+// to 3 Pc, or on the saturation line).
 TDraw Draw(TMartinHouSubstance& o, std::mt19937& random) {
   std::uniform_real_distribution<double> unit(0, 1);
   const Extended tc = o.T_crit(), pc = o.P_crit();
-  const Extended pick = unit(random) * 16;
+  const Extended pick = unit(random) * 20;
   // From the fluid's lowest temperature (its triple point; K here) to 0.95 Tc.
   const Extended tLow = std::fmax(MartinHouLowestTemperature(o.FluidNumber) / 1.8L * 1.001L, 0.3L * tc);
   const Extended T = tLow + (0.95L * tc - tLow) * unit(random);
+  auto quality = [&] {
+    const double q = unit(random);
+    return q < 0.2 ? Extended(0) : q > 0.8 ? Extended(1) : static_cast<Extended>(unit(random));
+  };
   if (pick < 3) {
     const Extended hot = tc * (0.6L + 0.9L * unit(random));
     const Extended psat = hot < tc ? Solve(o, kT, hot, kX, 1)[kP] : pc;
@@ -106,15 +125,15 @@ TDraw Draw(TMartinHouSubstance& o, std::mt19937& random) {
     const Extended psat = Solve(o, kT, T, kX, 0)[kP];
     return {kLiquid, kP, T, psat * (1.05L + 3 * unit(random))};
   }
-  if (pick < 10) {
-    const double q = unit(random);
-    return {kTwoPhase, kX, T, q < 0.2 ? Extended(0) : q > 0.8 ? Extended(1) : static_cast<Extended>(unit(random))};
+  if (pick < 10) return {kTwoPhase, kX, T, quality()};
+  if (pick < 13) {
+    if (unit(random) < 0.4) return {kNearCritical, kX, tc * (0.995L + 0.005L * unit(random)), quality()};
+    return {kNearCritical, kP, tc * (0.995L + 0.01L * unit(random)), pc * (0.7L + 0.8L * unit(random))};
   }
-  if (pick < 12) return {kNearCritical, kP, tc * (0.97L + 0.06L * unit(random)), pc * (0.7L + 0.8L * unit(random))};
-  if (pick < 14) return {kDenseSupercritical, kP, tc * (1 + 0.5L * unit(random)), pc * (1 + 3 * unit(random))};
-  const double q = unit(random);
-  if (q < 0.5) return {kAtCritical, kP, tc, pc * (0.3L + 2.7L * unit(random))};
-  return {kAtCritical, kX, tc, q < 0.65 ? Extended(0) : q > 0.85 ? Extended(1) : static_cast<Extended>(unit(random))};
+  if (pick < 16) return {kAbovePc, kP, tc * (1 + 0.05L * unit(random)), pc * (1.1L + 0.9L * unit(random))};
+  if (pick < 18) return {kDenseSupercritical, kP, tc * (1 + 0.5L * unit(random)), pc * (1 + 3 * unit(random))};
+  if (unit(random) < 0.5) return {kAtCritical, kP, tc, pc * (0.3L + 2.7L * unit(random))};
+  return {kAtCritical, kX, tc, quality()};
 }
 
 bool Close(Extended got, Extended want, Extended tolerance) {
@@ -134,17 +153,33 @@ bool Agrees(TSubstanceBase& o, int32_t kind, Extended got, Extended want) {
 // A compressed liquid, or the saturated liquid (a two-phase search's
 // quality within rounding of 0).
 bool IsLiquid(const TState& s) { return s[kX] == -100 || std::fabs(s[kX]) <= 1e-3L; }
+bool IsGas(const TState& s) { return s[kX] == 100 || std::fabs(s[kX] - 1) <= 1e-3L; }
 
 // The same state: T within 2e-3 (the liquid's fits run steeply near Tc,
 // and the solvers stop at a relative step of 1e-5 in T); the pressure where
-// the pair fixes it; the quality under the dome.
+// the pair fixes it; the same phase, and under the dome the same quality.
 bool SameState(const TState& got, const TState& origin, int32_t k1, int32_t k2) {
   if (!Close(got[kT], origin[kT], 2e-3L)) return false;
-  const bool twoPhase = origin[kX] > 0 && origin[kX] < 1;
+  const bool twoPhase = origin[kX] > 1e-3L && origin[kX] < 1 - 1e-3L;
   if (twoPhase) return std::fabs(got[kX] - origin[kX]) <= 2e-3L || Close(got[kV], origin[kV], 2e-3L);
+  if (IsLiquid(origin) != IsLiquid(got) || IsGas(origin) != IsGas(got)) return false;
   const bool liquid = IsLiquid(origin) && IsLiquid(got);
   const bool pressureOpen = liquid && k1 != kP && k2 != kP && k1 != kH && k2 != kH;
   return pressureOpen || Close(got[kP], origin[kP], 5e-3L);
+}
+
+// Whether the rule names `got` before the drawn state where both have the
+// pair: of two saturated states of one quality the one nearer 0.7 TCrit; of
+// two at one pressure the stable one, of greater entropy, or of smaller
+// enthalpy where the entropy is given; of others the one at the lower
+// pressure.
+bool RuleNames(TSubstanceBase& o, const TState& got, const TState& origin, int32_t k1, int32_t k2) {
+  if (k2 == kX) {
+    const Extended middle = 0.7L * o.T_crit();
+    return std::fabs(got[kT] - middle) < std::fabs(origin[kT] - middle);
+  }
+  if (k1 == kP) return k2 == kS ? got[kH] < origin[kH] : got[kS] > origin[kS];
+  return got[kP] < origin[kP] * (1 - 1e-6L);
 }
 
 // Why an answer is wrong, or "" when it is right: its own state (T and x
@@ -202,12 +237,39 @@ std::string WhyWrong(TMartinHouSubstance& o, const TState& got, const TState& as
   return "";
 }
 
+// The roads whose answer of two states the rule must name: every pair of a
+// quality, a pressure above PCrit with h, u, s or v, a temperature at or
+// above TCrit with h, u or s. Elsewhere another state with both values is
+// counted but not yet held to the rule: the pairs of two of h, u, s and v,
+// and the states of the last 0.5 % below TCrit, where a record's saturated
+// vapour volume steps onto the isotherm's dense root (R134a_mh's 0.74 K
+// below TCrit, Ammonia_mh's 2 K) and its liquid and vapour values cross.
+bool RuleKept(TSubstanceBase& o, const TState& origin, int32_t k1, int32_t k2) {
+  if (origin[kT] > 0.995L * o.T_crit() && origin[kT] < o.T_crit()) return false;
+  if (k2 == kX) return true;
+  if (k1 == kP) return origin[kP] > o.P_crit();
+  return k1 == kT && origin[kT] >= o.T_crit();
+}
+
 struct TCounts {
-  int drawn = 0, forwardRefused = 0, asked = 0, refused = 0, otherState = 0, wrong = 0;
+  int drawn = 0, forwardRefused = 0, asked = 0, refused = 0, otherState = 0, unruled = 0, wrong = 0;
   std::map<std::string, int> refusedPairs;
 };
 
-TEST(MartinHouPairGenerator, EveryAnswerHasItsValuesAndLiesInTheRecordsRange) {
+// A short account of a question and its answer, for the failure messages.
+std::string Account(const std::string& fluid, TMartinHouSubstance& o, const std::string& pair, const TState& origin,
+                    const TState& got) {
+  char where[400];
+  std::snprintf(where, sizeof where,
+                "%s, pair %s of T %.9g (%.6f Tc) P %.9g (%.4f Pc) x %.4g gave T %.9g P %.9g x %.4g",
+                fluid.c_str(), pair.c_str(), static_cast<double>(origin[kT]),
+                static_cast<double>(origin[kT] / o.T_crit()), static_cast<double>(origin[kP]),
+                static_cast<double>(origin[kP] / o.P_crit()), static_cast<double>(origin[kX]),
+                static_cast<double>(got[kT]), static_cast<double>(got[kP]), static_cast<double>(got[kX]));
+  return where;
+}
+
+TEST(MartinHouPairGenerator, EveryAnswerIsTheDrawnStateOrTheOneTheRuleNames) {
   testing::UseSiMassKpaKjK();
   std::array<TCounts, kFamilies> counts{};
   const int states = StatesPerFluid();
@@ -241,19 +303,27 @@ TEST(MartinHouPairGenerator, EveryAnswerHasItsValuesAndLiesInTheRecordsRange) {
           if (CoreState.CalcErrorCode != 0) {
             ++c.refused;
             ++c.refusedPairs[pair];
+            if (d.family == kAtCritical) {
+              ADD_FAILURE() << "refused at TCrit: " << Account(fluid, *o, pair, origin, got) << " error "
+                            << CoreState.CalcErrorCode;
+            }
             continue;
           }
-          if (!SameState(got, origin, k1, k2)) ++c.otherState;
-          const std::string why = WhyWrong(*o, got, origin, k1, k2);
-          if (why.empty()) continue;
+          if (SameState(got, origin, k1, k2)) continue;
+          std::string why = WhyWrong(*o, got, origin, k1, k2);
+          if (why.empty() && !RuleNames(*o, got, origin, k1, k2)) {
+            if (!RuleKept(*o, origin, k1, k2)) {
+              ++c.unruled;
+              continue;
+            }
+            why = "another state, which the rule does not name";
+          }
+          if (why.empty()) {
+            ++c.otherState;
+            continue;
+          }
           ++c.wrong;
-          char where[400];
-          std::snprintf(where, sizeof where,
-                        "%s, pair %s of T %.9g (%.6f Tc) P %.9g x %.4g gave T %.9g P %.9g x %.4g: ", fluid.c_str(),
-                        pair.c_str(), static_cast<double>(origin[kT]), static_cast<double>(origin[kT] / o->T_crit()),
-                        static_cast<double>(origin[kP]), static_cast<double>(origin[kX]),
-                        static_cast<double>(got[kT]), static_cast<double>(got[kP]), static_cast<double>(got[kX]));
-          ADD_FAILURE() << "wrong answer: " << where << why;
+          ADD_FAILURE() << "wrong answer: " << Account(fluid, *o, pair, origin, got) << ": " << why;
         }
       }
     }
@@ -265,9 +335,9 @@ TEST(MartinHouPairGenerator, EveryAnswerHasItsValuesAndLiesInTheRecordsRange) {
     asked += c.asked;
     refused += c.refused;
     wrong += c.wrong;
-    std::printf("%-10s drawn %5d, forward refused %4d; questions %6d, refused %5d, another state with the values "
-                "%4d, wrong %d\n",
-                kFamilyName[f], c.drawn, c.forwardRefused, c.asked, c.refused, c.otherState, c.wrong);
+    std::printf("%-10s drawn %5d, forward refused %4d; questions %6d, refused %5d, the state the rule names "
+                "%4d, another state not yet held to it %4d, wrong %d\n",
+                kFamilyName[f], c.drawn, c.forwardRefused, c.asked, c.refused, c.otherState, c.unruled, c.wrong);
     std::string pairs;
     for (const auto& [pair, n] : c.refusedPairs) pairs += " " + pair + " " + std::to_string(n);
     if (!pairs.empty()) std::printf("           refused by pair:%s\n", pairs.c_str());

@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
 #include "eos_call.h"
 #include "properties/fluid_catalog.h"
+#include "properties/martin_hou_data.h"
+#include "properties/martin_hou_substance.h"
 #include "properties/properties_state.h"
 #include "properties/substance_factory.h"
 
@@ -82,6 +87,51 @@ TEST(MartinHouReportedStates, NoStateBelowTheCoVolume) {
   Call(*r12, kT, kV, 1e-30L, kP, 1e308L);
   EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence);
   ClearCalcError();
+}
+
+// A blend's two-phase state of quality x at T has its vapour at the
+// pressure Pb + x (Pd - Pb) that (T, x) gives it; (h, x) and (u, x) must name
+// that state, at that pressure. They took the bubble pressure of the
+// temperature found: R410A at 270 K and x = 0.3 came back at 723.1187 kPa
+// for 722.4089, R508B 9.6e-4 off at every quality. Every blend record
+// (R507A, an azeotrope, has one saturation pressure),
+// seeded qualities and temperatures up to 0.97 Tc, the ends x = 0 and 1
+// among them.
+TEST(MartinHouReportedStates, BlendQualityPairsAnswerAtTheirQualitysPressure) {
+  std::mt19937 random(193);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const char* name : {"R404A", "R407C", "R410A", "R508B"}) {
+    auto blend = Fluid(name);
+    const Extended tc = blend->T_crit();
+    // A blend: its bubble and dew pressures differ.
+    ASSERT_GT(Call(*blend, kP, kT, 0.8L * tc, kX, 0) - Call(*blend, kP, kT, 0.8L * tc, kX, 1), 1e-3L) << name;
+    // From the blend's lowest temperature (K here), where its record begins.
+    auto* record = dynamic_cast<TMartinHouSubstance*>(blend.get());
+    ASSERT_NE(record, nullptr);
+    const Extended tLow = std::fmax(MartinHouLowestTemperature(record->FluidNumber) / 1.8L * 1.001L, 0.55L * tc);
+    for (int i = 0; i < 40; ++i) {
+      ClearCalcError();
+      const Extended T = i == 0 ? 270 : tLow + (0.97L * tc - tLow) * unit(random);
+      const Extended x = i == 0 ? 0.3L : i % 10 == 1 ? 0 : i % 10 == 2 ? 1 : unit(random);
+      const Extended P = Call(*blend, kP, kT, T, kX, x);
+      const Extended h = Call(*blend, kH, kT, T, kX, x);
+      const Extended u = Call(*blend, kU, kT, T, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " " << double(T);
+      for (const auto& [kind, value] : {std::pair{kH, h}, std::pair{kU, u}}) {
+        SCOPED_TRACE(std::string(name) + (kind == kH ? " (h, x)" : " (u, x)") + " at T " + std::to_string(double(T)) +
+                     " x " + std::to_string(double(x)));
+        ClearCalcError();
+        const Extended pFound = Call(*blend, kP, kind, value, kX, x);
+        const Extended tFound = Call(*blend, kT, kind, value, kX, x);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        // Near the top of the line one h or u of a quality can belong to
+        // two temperatures; the pressure is always that of the one found.
+        const Extended pOwn = tFound == T ? P : Call(*blend, kP, kT, tFound, kX, x);
+        EXPECT_NEAR(double(pFound), double(pOwn), 1e-7 * double(pOwn));
+        EXPECT_EQ(CoreState.CalcErrorCode, 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -68,6 +68,18 @@ void ExpectPairGivesState(const TStateValues& origin, int32_t k1, int32_t k2, bo
   Solve(k1, origin.value[k1], k2, origin.value[k2]);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TStateValues got = Vector();
+  if (k2 == kX && Rel(got.value[kT], origin.value[kT]) >= 1e-4) {
+    // Two saturated states of one quality share the value: the one nearer
+    // 0.7 Tc answers (R407C's at 0.9 Tc and x = 0.75 has the entropy of the
+    // one at 0.56 Tc, where its fits bend near its lowest temperature), and
+    // its own (T, x) gives the value back.
+    const Extended middle = 0.7L * Tc();
+    EXPECT_LT(std::fabs(got.value[kT] - middle), std::fabs(origin.value[kT] - middle));
+    Solve(kT, got.value[kT], kX, origin.value[kX]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_LT(Rel(PropertiesState.PropertyStateVector[static_cast<size_t>(k1)], origin.value[k1]), 1e-6);
+    return;
+  }
   EXPECT_LT(Rel(got.value[kT], origin.value[kT]), 1e-4) << static_cast<double>(got.value[kT]);
   if (checkPressure) {
     EXPECT_LT(Rel(got.value[kP], origin.value[kP]), 1e-4) << static_cast<double>(got.value[kP]);
