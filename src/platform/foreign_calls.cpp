@@ -8,9 +8,11 @@
 #include <link.h>
 #include <locale.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -51,6 +53,10 @@ struct TForeignFrame {
   // Where a signal that is no fault came from ("from a timer"), or nullptr:
   // SIGALRM without it is the watchdog's, the call outliving its time.
   const char* volatile Origin;
+  // Set when the jump came for a late event (something an earlier routine
+  // left behind), forwarded to this thread while the call ran: the rescue
+  // names that event, from the call's frame rather than a handler.
+  volatile sig_atomic_t Late;
 };
 
 // The call under way on this thread; the handlers look only at their own
@@ -122,6 +128,12 @@ constexpr int kForwardTag = 0x564f5102;
 // of the program's own thread outside any call (a test's child, a helper
 // the program starts) is a program of its own, and serves itself.
 std::atomic<pid_t> guardedProcess{0};
+
+// Late events rescued from the program's event loop (DeferLateRescues):
+// the descriptor the loop watches, and the guard's own thread that rescues
+// when the loop does not get there.
+int lateRescueDescriptor = -1;
+sem_t lateRescueWaiting;
 
 // From the moment exit() starts on the program's thread until the handlers
 // registered before the first foreign call run: a library's own exit
@@ -383,9 +395,11 @@ TForeignFault LateFault() {
 }
 
 // On the program's thread: the late event is rescued as a fault inside a
-// call is, from wherever the thread was (a call of another routine's
-// under way there, frame, is left, its environment put back).
-[[noreturn]] void LateRescue(const TForeignFrame* frame) {
+// call is. inHandler: from the handler of a signal, the thread stopped
+// wherever it was (a call of another routine's under way there, frame, has
+// its environment put back), where the report may not wait for anybody;
+// else from the call's frame or the program's event loop, where it may.
+[[noreturn]] void LateRescue(const TForeignFrame* frame, bool inHandler) {
   activeFrame = nullptr;
   if (!TakeRescue()) {
     for (;;) ::pause();
@@ -395,7 +409,8 @@ TForeignFault LateFault() {
   sigemptyset(&alarm);
   sigaddset(&alarm, SIGALRM);
   pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-  const TForeignFault fault = LateFault();
+  TForeignFault fault = LateFault();
+  fault.InSignalHandler = inHandler;
   PrepareRescueLine(fault.Library, fault.Routine);
   struct sigaction watchdog {};
   watchdog.sa_handler = OnForeignRescueWatchdog;
@@ -410,8 +425,19 @@ TForeignFault LateFault() {
   }
   bool saved = false;
   if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
-  // Nobody waits for a late report: the watchdog stays armed through it.
+  // A report from a handler may not wait: the watchdog stays armed through
+  // it. One from the program's own frames may wait for a person.
+  if (!inHandler) ::alarm(0);
   ReportAndEnd(fault, saved);
+}
+
+// Tells the program's event loop, and the guard's thread that rescues when
+// the loop does not get there, that a late event waits. Signal-safe.
+void WakeLateRescue() {
+  const uint64_t one = 1;
+  const ssize_t written = ::write(lateRescueDescriptor, &one, sizeof one);
+  (void)written;
+  sem_post(&lateRescueWaiting);
 }
 
 // Whether SIGALRM reaches a handler of the guard's, which takes a late
@@ -422,10 +448,23 @@ bool AlarmReachesTheGuard() {
   return current.sa_sigaction == OnLateSignal || current.sa_sigaction == OnCalculationWatchdog;
 }
 
-// A late event met on the program's own thread, in a handler.
-[[noreturn]] void LateOnProgramThread() {
+// A late event met on the program's own thread, in a handler. A call that
+// was under way there when the event was forwarded from another thread is
+// left as a fault leaves it, and the event rescued from its frame; outside
+// any call the event loop rescues it, where the program has one; else the
+// rescue runs here.
+void LateOnProgramThread(bool forwarded) {
   if (exitWindowOpen.load()) EndInExitWindow("a signal that would have ended it reached the program");
-  LateRescue(activeFrame);
+  TForeignFrame* frame = activeFrame;
+  if (forwarded && frame != nullptr) {
+    frame->Late = 1;
+    siglongjmp(frame->Jump, 1);
+  }
+  if (lateRescueDescriptor >= 0) {
+    WakeLateRescue();
+    return;
+  }
+  LateRescue(frame, true);
 }
 
 // The rescue of a late event on the thread that met it, the program's own
@@ -448,12 +487,17 @@ bool AlarmReachesTheGuard() {
 // program's): the late event goes to the program's thread, which rescues;
 // this thread stops here. When that thread does not take it (it keeps the
 // signal blocked, inside another routine's call), this one rescues after
-// kWatchdogSignalSeconds.
+// kWatchdogSignalSeconds; where the event loop rescues, the guard's own
+// thread waits for it instead.
 [[noreturn]] void ForwardLateEvent() {
   if (!rescueTaken.load() && programThreadKnown.load() && AlarmReachesTheGuard()) {
     sigval tag{};
     tag.sival_int = kForwardTag;
     pthread_sigqueue(programThread.load(), SIGALRM, tag);
+    if (lateRescueDescriptor >= 0) {
+      WakeLateRescue();
+      for (;;) ::pause();
+    }
     const timespec pause{0, 20 * 1000 * 1000};
     for (unsigned waited = 0; waited < kWatchdogSignalSeconds * 50 && !rescueTaken.load(); ++waited)
       ::nanosleep(&pause, nullptr);
@@ -486,7 +530,7 @@ extern "C" void OnLateSignal(int signal, siginfo_t* info, void*) {
   // The watchdog's signal for a call that returned meanwhile.
   if (tagged && info->si_value.sival_int == kWatchdogTag) return;
   if (tagged && info->si_value.sival_int == kForwardTag) {
-    if (latePosted.load() && IsProgramThread() && !rescueTaken.load()) LateOnProgramThread();
+    if (latePosted.load() && IsProgramThread() && !rescueTaken.load()) LateOnProgramThread(true);
     return;
   }
   TForeignFrame* frame = activeFrame;
@@ -507,7 +551,10 @@ extern "C" void OnLateSignal(int signal, siginfo_t* info, void*) {
     for (;;) ::pause();
   }
   PostLateEvent(TLateKind::Signal, signal, info, 0, nullptr);
-  if (!programThreadKnown.load() || IsProgramThread()) LateOnProgramThread();
+  if (!programThreadKnown.load() || IsProgramThread()) {
+    LateOnProgramThread(false);
+    return;
+  }
   ForwardLateEvent();
 }
 
@@ -663,7 +710,8 @@ enum class TExitKind { Plain, Underscore, Quick };
     if (exitWindowOpen.load() && IsProgramThread())
       EndInExitWindow("an exit handler of an external library asked to end");
     PostLateEvent(TLateKind::Exit, 0, nullptr, status, caller);
-    if (IsProgramThread()) LateRescue(nullptr);
+    // In the program's own frames, no handler's: the report may wait.
+    if (IsProgramThread()) LateRescue(nullptr, false);
     ForwardLateEvent();
   }
   if (kind == TExitKind::Quick) std::quick_exit(status);
@@ -811,6 +859,7 @@ void EnsureHandlers() {
   sigaddset(&faults, SIGALRM);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   RestoreEnvironment(*frame.Environment);
+  if (frame.Late != 0) LateRescue(&frame, false);
   TForeignFault fault = FaultAt(*frame.Site, frame.Signal, 0);
   if (frame.Origin != nullptr) fault.Origin = frame.Origin;
   Rescue(*frame.Site, fault);
@@ -966,6 +1015,64 @@ void SetForeignFaultRescue(const TForeignFaultRescue& rescue) {
   }
 }
 
+namespace {
+
+// The guard's own thread for late events the program's event loop should
+// rescue: when the loop has not taken one within kLateRescueWaitSeconds
+// (its thread busy or stuck), the rescue runs here, its report on stderr.
+void RescueWhatTheLoopLeaves() {
+  for (;;) {
+    while (sem_wait(&lateRescueWaiting) != 0) {
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLateRescueWaitSeconds);
+    while (!rescueTaken.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (rescueTaken.load() || !latePosted.load()) continue;
+    if (exitWindowOpen.load()) EndInExitWindow("a late event of an external library's");
+    if (TakeRescue()) RescueOnThisThread(LateFault());
+  }
+}
+
+}  // namespace
+
+int DeferLateRescues() {
+  if (lateRescueDescriptor >= 0) return lateRescueDescriptor;
+  const int descriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (descriptor < 0) return -1;
+  if (sem_init(&lateRescueWaiting, 0, 0) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  // The thread takes no signal meant for the process.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  bool started = false;
+  try {
+    std::thread(RescueWhatTheLoopLeaves).detach();
+    started = true;
+  } catch (...) {
+    // No thread to be had: the rescue stays in the handler.
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!started) {
+    ::close(descriptor);
+    return -1;
+  }
+  lateRescueDescriptor = descriptor;
+  return descriptor;
+}
+
+void RescueWaitingLateEvent() {
+  if (lateRescueDescriptor < 0) return;
+  uint64_t count = 0;
+  const ssize_t taken = ::read(lateRescueDescriptor, &count, sizeof count);
+  (void)taken;
+  if (!latePosted.load() || rescueTaken.load() || !IsProgramThread()) return;
+  LateRescue(activeFrame, false);
+}
+
 bool PassSignalToForeignGuard(int signal, siginfo_t* info, void* context) {
   if (!handlersInstalled || SignalFromOutside(info)) return false;
   OnLateSignal(signal, info, context);
@@ -1079,6 +1186,7 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Outer = activeFrame;
   frame.Signal = 0;
   frame.Origin = nullptr;
+  frame.Late = 0;
   // What a late event names, should the routine leave something behind.
   if (site.Stage == TForeignStage::Call && IsProgramThread()) {
     CopyText(lastLibrary, sizeof lastLibrary, site.Library.c_str());
