@@ -1,15 +1,18 @@
 #include "platform/foreign_calls.h"
 #include "platform/foreign_guard_state.h"
 #include "platform/foreign_leftovers.h"
+#include "platform/foreign_memory_room.h"
 #include "platform/library_imports.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <locale.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -50,6 +53,10 @@ struct TForeignFrame {
   // Where a signal that is no fault came from ("from a timer"), or nullptr:
   // SIGALRM without it is the watchdog's, the call outliving its time.
   const char* volatile Origin;
+  // Set when the jump came for a late event (something an earlier routine
+  // left behind), forwarded to this thread while the call ran: the rescue
+  // names that event, from the call's frame rather than a handler.
+  volatile sig_atomic_t Late;
 };
 
 // The call under way on this thread; the handlers look only at their own
@@ -115,6 +122,19 @@ char lateLibrary[512];
 constexpr int kWatchdogTag = 0x564f5101;
 constexpr int kForwardTag = 0x564f5102;
 
+// The process the guard serves. A child that foreign code forks (a
+// routine's fork, with or without exec, on its call's thread or on one of
+// its own) is none of the program's: the guard stands aside there. A fork
+// of the program's own thread outside any call (a test's child, a helper
+// the program starts) is a program of its own, and serves itself.
+std::atomic<pid_t> guardedProcess{0};
+
+// Late events rescued from the program's event loop (DeferLateRescues):
+// the descriptor the loop watches, and the guard's own thread that rescues
+// when the loop does not get there.
+int lateRescueDescriptor = -1;
+sem_t lateRescueWaiting;
+
 // From the moment exit() starts on the program's thread until the handlers
 // registered before the first foreign call run: a library's own exit
 // handlers (those it registered while it loaded) run unguarded then.
@@ -172,9 +192,55 @@ void PrepareRescueLine(const std::string& library, const std::string& routine) {
          " failed, and the program ended before the document could be saved.\n");
 }
 
+// The one rescue's: the room kept against a routine that takes the memory
+// is let go, so the save and the report have it.
 bool TakeRescue() {
   bool expected = false;
-  return rescueTaken.compare_exchange_strong(expected, true);
+  if (!rescueTaken.compare_exchange_strong(expected, true)) return false;
+  ReleaseMemoryRoom();
+  return true;
+}
+
+bool InForeignChild() {
+  const pid_t guarded = guardedProcess.load();
+  return guarded != 0 && ::getpid() != guarded;
+}
+
+// A child of foreign code ends as it would without the guard: by the
+// signal's own default, or with the status it asked for (its output
+// written first where the end it asked for writes it).
+[[noreturn]] void EndForeignChild(int signal, int status, bool flush) {
+  if (signal != 0) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    status = 128 + signal;
+  }
+  if (flush) std::fflush(nullptr);
+  ::_exit(status);
+}
+
+// Hands a signal on to the handling to: a fault of an instruction comes
+// again when the handler returns; any other signal is sent again, and
+// meets that handling once the handler returns.
+void PassOn(int signal, const struct sigaction& to, const siginfo_t* info) {
+  sigaction(signal, &to, nullptr);
+  const bool instruction = info != nullptr && info->si_code > 0 &&
+                           (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL);
+  if (!instruction) raise(signal);
+}
+
+void PassOnToDefault(int signal, const siginfo_t* info) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  PassOn(signal, fallback, info);
 }
 
 bool IsProgramThread() {
@@ -213,7 +279,18 @@ void LibraryAt(const void* address, char* buffer, size_t size) {
   ::_exit(kForeignFaultExitCode);
 }
 
-[[noreturn]] void Rescue(const TForeignCallSite& site, int signal, int exitStatus, const char* origin = nullptr) {
+// What went wrong at site, as the rescue names it.
+TForeignFault FaultAt(const TForeignCallSite& site, int signal, int exitStatus) {
+  TForeignFault fault;
+  fault.Library = site.Library;
+  fault.Routine = site.Routine;
+  fault.Signal = signal;
+  fault.ExitStatus = exitStatus;
+  fault.Stage = site.Stage;
+  return fault;
+}
+
+[[noreturn]] void Rescue(const TForeignCallSite& site, const TForeignFault& fault) {
   // A fault inside the rescue itself is not taken for the routine's.
   activeFrame = nullptr;
   // The watchdog's thread rescues already: the process ends there.
@@ -229,13 +306,6 @@ void LibraryAt(const void* address, char* buffer, size_t size) {
   if (!site.UserDirectory.empty() && ::chdir(site.UserDirectory.c_str()) != 0) {
     // The recovery file then goes to the library's folder.
   }
-  TForeignFault fault;
-  fault.Library = site.Library;
-  fault.Routine = site.Routine;
-  fault.Signal = signal;
-  fault.ExitStatus = exitStatus;
-  fault.Stage = site.Stage;
-  if (origin != nullptr) fault.Origin = origin;
   bool saved = false;
   if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
   // The report may wait for a person.
@@ -272,6 +342,10 @@ const char* OriginOf(int signal, const siginfo_t* info) {
   if (info == nullptr) return "";
   const bool timerSignal = signal == SIGALRM || signal == SIGVTALRM || signal == SIGPROF;
   if (info->si_code == SI_TIMER || (info->si_code == SI_KERNEL && timerSignal)) return "from a timer";
+  // The system sends SIGPIPE to the thread that wrote, as if the program had
+  // sent it itself.
+  if (signal == SIGPIPE && info->si_code == SI_USER && info->si_pid == ::getpid())
+    return "from a write into a pipe nobody reads any more";
   if (SentFromOutside(info->si_code))
     return info->si_pid == ::getpid() ? "sent within the program" : "from another process";
   return "from the system";
@@ -321,10 +395,11 @@ TForeignFault LateFault() {
 }
 
 // On the program's thread: the late event is rescued as a fault inside a
-// call is, from wherever the thread was (a call of another routine's
-// under way there is left, its environment put back).
-[[noreturn]] void LateRescue() {
-  TForeignFrame* frame = activeFrame;
+// call is. inHandler: from the handler of a signal, the thread stopped
+// wherever it was (a call of another routine's under way there, frame, has
+// its environment put back), where the report may not wait for anybody;
+// else from the call's frame or the program's event loop, where it may.
+[[noreturn]] void LateRescue(const TForeignFrame* frame, bool inHandler) {
   activeFrame = nullptr;
   if (!TakeRescue()) {
     for (;;) ::pause();
@@ -334,7 +409,8 @@ TForeignFault LateFault() {
   sigemptyset(&alarm);
   sigaddset(&alarm, SIGALRM);
   pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
-  const TForeignFault fault = LateFault();
+  TForeignFault fault = LateFault();
+  fault.InSignalHandler = inHandler;
   PrepareRescueLine(fault.Library, fault.Routine);
   struct sigaction watchdog {};
   watchdog.sa_handler = OnForeignRescueWatchdog;
@@ -349,8 +425,19 @@ TForeignFault LateFault() {
   }
   bool saved = false;
   if (installedRescue.Save != nullptr) saved = installedRescue.Save(fault);
-  // Nobody waits for a late report: the watchdog stays armed through it.
+  // A report from a handler may not wait: the watchdog stays armed through
+  // it. One from the program's own frames may wait for a person.
+  if (!inHandler) ::alarm(0);
   ReportAndEnd(fault, saved);
+}
+
+// Tells the program's event loop, and the guard's thread that rescues when
+// the loop does not get there, that a late event waits. Signal-safe.
+void WakeLateRescue() {
+  const uint64_t one = 1;
+  const ssize_t written = ::write(lateRescueDescriptor, &one, sizeof one);
+  (void)written;
+  sem_post(&lateRescueWaiting);
 }
 
 // Whether SIGALRM reaches a handler of the guard's, which takes a late
@@ -359,6 +446,25 @@ bool AlarmReachesTheGuard() {
   struct sigaction current {};
   if (sigaction(SIGALRM, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) == 0) return false;
   return current.sa_sigaction == OnLateSignal || current.sa_sigaction == OnCalculationWatchdog;
+}
+
+// A late event met on the program's own thread, in a handler. A call that
+// was under way there when the event was forwarded from another thread is
+// left as a fault leaves it, and the event rescued from its frame; outside
+// any call the event loop rescues it, where the program has one; else the
+// rescue runs here.
+void LateOnProgramThread(bool forwarded) {
+  if (exitWindowOpen.load()) EndInExitWindow("a signal that would have ended it reached the program");
+  TForeignFrame* frame = activeFrame;
+  if (forwarded && frame != nullptr) {
+    frame->Late = 1;
+    siglongjmp(frame->Jump, 1);
+  }
+  if (lateRescueDescriptor >= 0) {
+    WakeLateRescue();
+    return;
+  }
+  LateRescue(frame, true);
 }
 
 // The rescue of a late event on the thread that met it, the program's own
@@ -381,12 +487,17 @@ bool AlarmReachesTheGuard() {
 // program's): the late event goes to the program's thread, which rescues;
 // this thread stops here. When that thread does not take it (it keeps the
 // signal blocked, inside another routine's call), this one rescues after
-// kWatchdogSignalSeconds.
+// kWatchdogSignalSeconds; where the event loop rescues, the guard's own
+// thread waits for it instead.
 [[noreturn]] void ForwardLateEvent() {
   if (!rescueTaken.load() && programThreadKnown.load() && AlarmReachesTheGuard()) {
     sigval tag{};
     tag.sival_int = kForwardTag;
     pthread_sigqueue(programThread.load(), SIGALRM, tag);
+    if (lateRescueDescriptor >= 0) {
+      WakeLateRescue();
+      for (;;) ::pause();
+    }
     const timespec pause{0, 20 * 1000 * 1000};
     for (unsigned waited = 0; waited < kWatchdogSignalSeconds * 50 && !rescueTaken.load(); ++waited)
       ::nanosleep(&pause, nullptr);
@@ -395,36 +506,63 @@ bool AlarmReachesTheGuard() {
   for (;;) ::pause();
 }
 
+bool IsEndRequest(int signal) {
+  for (const int request : kEndRequestSignals)
+    if (signal == request) return true;
+  return false;
+}
+
 // A signal whose default would end the program. Inside a call it is that
 // call's (its own timer went off, it raised the signal): rescued as a
 // fault of the routine. Outside any call it is late: something a routine
 // left behind sent it (a timer, a thread), or another process did, and the
-// program would have ended without a word.
+// program would have ended without a word. A request to end from outside
+// keeps its meaning, and so does a broken pipe of the program's own thread
+// outside any call (its own write, as when a pipeline's reader closes):
+// both end the program by the signal's default, as before any foreign code
+// ran.
 extern "C" void OnLateSignal(int signal, siginfo_t* info, void*) {
+  if (InForeignChild()) {
+    PassOnToDefault(signal, info);
+    return;
+  }
   const bool tagged = signal == SIGALRM && info != nullptr && info->si_code == SI_QUEUE && info->si_pid == ::getpid();
   // The watchdog's signal for a call that returned meanwhile.
   if (tagged && info->si_value.sival_int == kWatchdogTag) return;
   if (tagged && info->si_value.sival_int == kForwardTag) {
-    if (latePosted.load() && IsProgramThread()) LateRescue();
+    if (latePosted.load() && IsProgramThread() && !rescueTaken.load()) LateOnProgramThread(true);
     return;
   }
   TForeignFrame* frame = activeFrame;
+  if ((IsEndRequest(signal) && SignalFromOutside(info)) ||
+      (signal == SIGPIPE && frame == nullptr && IsProgramThread())) {
+    PassOnToDefault(signal, info);
+    return;
+  }
   if (frame != nullptr) {
     frame->Signal = signal;
     frame->Origin = OriginOf(signal, info);
     siglongjmp(frame->Jump, 1);
   }
   if (rescueTaken.load()) {
+    // The program's thread rescues already, perhaps with a box up: it goes
+    // on. Any other thread stops here.
+    if (IsProgramThread()) return;
     for (;;) ::pause();
   }
   PostLateEvent(TLateKind::Signal, signal, info, 0, nullptr);
-  if (exitWindowOpen.load() && IsProgramThread())
-    EndInExitWindow("a signal that would have ended it reached the program");
-  if (!programThreadKnown.load() || IsProgramThread()) LateRescue();
+  if (!programThreadKnown.load() || IsProgramThread()) {
+    LateOnProgramThread(false);
+    return;
+  }
   ForwardLateEvent();
 }
 
 extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
+  if (InForeignChild()) {
+    PassOnToDefault(signal, info);
+    return;
+  }
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     frame->Signal = signal;
@@ -441,11 +579,15 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
     PostLateEvent(TLateKind::Fault, signal, info, 0, nullptr);
     ForwardLateEvent();
   }
-  // Not a foreign call's: the handling there was before ours takes it. A
-  // fault of an instruction comes again on return; a signal that was sent
-  // (kill, raise, abort) is sent again.
-  sigaction(signal, &previousActions[SignalSlot(signal)], nullptr);
-  if (info == nullptr || info->si_code <= 0) raise(signal);
+  // Sent to the process with kill() from within it: the program never does
+  // that (its own crash is a fault of an instruction, its abort a signal to
+  // its own thread), a routine's thread left running did.
+  if (programThreadKnown.load() && info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid()) {
+    OnLateSignal(signal, info, nullptr);
+    return;
+  }
+  // Not a foreign call's: the handling there was before ours takes it.
+  PassOn(signal, previousActions[SignalSlot(signal)], info);
 }
 
 // The watchdog's signal, sent by its thread to the watched one: a foreign
@@ -470,6 +612,10 @@ extern "C" void OnCalculationWatchdog(int signal, siginfo_t* info, void* context
 // exit() from inside a foreign call: the process is ending, with the
 // document unsaved and nothing said.
 void OnExit(int status, void*) {
+  // A child of foreign code: nothing of the program's runs in it (the
+  // program's own exit handlers would tear down what its parent still
+  // uses, or wait for threads the child does not have).
+  if (InForeignChild()) EndForeignChild(0, status, true);
   TForeignFrame* frame = activeFrame;
   if (frame == nullptr) {
     // exit() outside any call on a thread that is not the program's: a
@@ -485,16 +631,16 @@ void OnExit(int status, void*) {
     return;
   }
   RestoreEnvironment(*frame->Environment);
-  Rescue(*frame->Site, 0, status);
+  Rescue(*frame->Site, FaultAt(*frame->Site, 0, status));
 }
 
 // quick_exit() tells its handlers no status: the rescue names the call
 // instead of a number it does not know.
 void OnQuickExit() {
   TForeignFrame* frame = activeFrame;
-  if (frame == nullptr) return;
+  if (frame == nullptr || InForeignChild()) return;
   RestoreEnvironment(*frame->Environment);
-  Rescue(*frame->Site, 0, -1);
+  Rescue(*frame->Site, FaultAt(*frame->Site, 0, -1));
 }
 
 // An end of the process asked for on another thread while a call runs on
@@ -548,10 +694,13 @@ void RescueFromAnotherThread(int exitStatus) {
 // lies in the library's code.
 enum class TExitKind { Plain, Underscore, Quick };
 [[noreturn]] void ForeignExit(int status, TExitKind kind, const void* caller) {
+  // A child of foreign code (a fork whose exec failed ends so) ends as it
+  // asked; only exit() writes what it printed.
+  if (InForeignChild()) EndForeignChild(0, status, kind == TExitKind::Plain);
   TForeignFrame* frame = activeFrame;
   if (frame != nullptr) {
     RestoreEnvironment(*frame->Environment);
-    Rescue(*frame->Site, 0, status);
+    Rescue(*frame->Site, FaultAt(*frame->Site, 0, status));
   }
   RescueFromAnotherThread(status);
   if (programThreadKnown.load()) {
@@ -561,7 +710,8 @@ enum class TExitKind { Plain, Underscore, Quick };
     if (exitWindowOpen.load() && IsProgramThread())
       EndInExitWindow("an exit handler of an external library asked to end");
     PostLateEvent(TLateKind::Exit, 0, nullptr, status, caller);
-    if (IsProgramThread()) LateRescue();
+    // In the program's own frames, no handler's: the report may wait.
+    if (IsProgramThread()) LateRescue(nullptr, false);
     ForwardLateEvent();
   }
   if (kind == TExitKind::Quick) std::quick_exit(status);
@@ -613,7 +763,7 @@ struct TExitSentinel {
   TExitSentinel(const TExitSentinel&) = delete;
   TExitSentinel& operator=(const TExitSentinel&) = delete;
   ~TExitSentinel() {
-    if (activeFrame != nullptr) {
+    if (activeFrame != nullptr || InForeignChild()) {
       on_exit(OnExit, nullptr);
       return;
     }
@@ -639,6 +789,25 @@ void EnsureAlternateStack() {
   sigaltstack(&stack, nullptr);
 }
 
+// Before a fork of foreign code's (in a call, or on a thread that is not
+// the program's): what the program printed is written now, so the child
+// does not write it a second time when it ends.
+void FlushBeforeForeignFork() {
+  if (activeFrame != nullptr || !IsProgramThread()) std::fflush(nullptr);
+}
+
+// In the child, first thing after a fork. The program's own fork (its
+// thread, outside any call) makes a program the guard serves; a child of
+// foreign code has its end watched first of all its exit handlers
+// (OnExit, registered last), so nothing of the program's runs there.
+void NoteChildOfFork() {
+  if (activeFrame == nullptr && IsProgramThread()) {
+    guardedProcess.store(::getpid());
+    return;
+  }
+  on_exit(OnExit, nullptr);
+}
+
 void EnsureHandlers() {
   static thread_local TExitSentinel exitSentinel;
   (void)exitSentinel;
@@ -649,6 +818,9 @@ void EnsureHandlers() {
     programThread.store(pthread_self());
     programThreadKnown.store(true);
   }
+  guardedProcess.store(::getpid());
+  pthread_atfork(FlushBeforeForeignFork, nullptr, NoteChildOfFork);
+  HoldMemoryRoom();
   struct sigaction action {};
   action.sa_sigaction = OnForeignFaultSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -687,7 +859,10 @@ void EnsureHandlers() {
   sigaddset(&faults, SIGALRM);
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
   RestoreEnvironment(*frame.Environment);
-  Rescue(*frame.Site, frame.Signal, 0, frame.Origin);
+  if (frame.Late != 0) LateRescue(&frame, false);
+  TForeignFault fault = FaultAt(*frame.Site, frame.Signal, 0);
+  if (frame.Origin != nullptr) fault.Origin = frame.Origin;
+  Rescue(*frame.Site, fault);
 }
 
 // The rescue of a call that kept the watchdog's signal blocked, on the
@@ -840,6 +1015,70 @@ void SetForeignFaultRescue(const TForeignFaultRescue& rescue) {
   }
 }
 
+namespace {
+
+// The guard's own thread for late events the program's event loop should
+// rescue: when the loop has not taken one within kLateRescueWaitSeconds
+// (its thread busy or stuck), the rescue runs here, its report on stderr.
+void RescueWhatTheLoopLeaves() {
+  for (;;) {
+    while (sem_wait(&lateRescueWaiting) != 0) {
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kLateRescueWaitSeconds);
+    while (!rescueTaken.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (rescueTaken.load() || !latePosted.load()) continue;
+    if (exitWindowOpen.load()) EndInExitWindow("a late event of an external library's");
+    if (TakeRescue()) RescueOnThisThread(LateFault());
+  }
+}
+
+}  // namespace
+
+int DeferLateRescues() {
+  if (lateRescueDescriptor >= 0) return lateRescueDescriptor;
+  const int descriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (descriptor < 0) return -1;
+  if (sem_init(&lateRescueWaiting, 0, 0) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  // The thread takes no signal meant for the process.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  bool started = false;
+  try {
+    std::thread(RescueWhatTheLoopLeaves).detach();
+    started = true;
+  } catch (...) {
+    // No thread to be had: the rescue stays in the handler.
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!started) {
+    ::close(descriptor);
+    return -1;
+  }
+  lateRescueDescriptor = descriptor;
+  return descriptor;
+}
+
+void RescueWaitingLateEvent() {
+  if (lateRescueDescriptor < 0) return;
+  uint64_t count = 0;
+  const ssize_t taken = ::read(lateRescueDescriptor, &count, sizeof count);
+  (void)taken;
+  if (!latePosted.load() || rescueTaken.load() || !IsProgramThread()) return;
+  LateRescue(activeFrame, false);
+}
+
+bool PassSignalToForeignGuard(int signal, siginfo_t* info, void* context) {
+  if (!handlersInstalled || SignalFromOutside(info)) return false;
+  OnLateSignal(signal, info, context);
+  return true;
+}
+
 void GuardLibraryImports(void* handle) {
   TImportRedirect redirects[32] = {
       {"exit", reinterpret_cast<void*>(&OnForeignPlainExit)},
@@ -923,6 +1162,21 @@ TWatchdogScope::~TWatchdogScope() {
   clock.Wake.notify_all();
 }
 
+namespace {
+
+// After a call: a routine that returns having taken the memory the program
+// needs to go on is rescued now, the room the guard kept let go for the
+// save and the report, before a later step of the program's fails for
+// want of memory where nothing can be said.
+void CheckMemoryLeft(const TForeignCallSite& site) {
+  if (MemoryRoomLeft()) return;
+  TForeignFault fault = FaultAt(site, 0, 0);
+  fault.MemoryTaken = true;
+  Rescue(site, fault);
+}
+
+}  // namespace
+
 bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* context) {
   EnsureHandlers();
   TForeignFrame frame;
@@ -932,6 +1186,7 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Outer = activeFrame;
   frame.Signal = 0;
   frame.Origin = nullptr;
+  frame.Late = 0;
   // What a late event names, should the routine leave something behind.
   if (site.Stage == TForeignStage::Call && IsProgramThread()) {
     CopyText(lastLibrary, sizeof lastLibrary, site.Library.c_str());
@@ -961,6 +1216,7 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   try {
     frame.Call(frame.Context);
   } catch (...) {
+    if (InForeignChild()) EndForeignChild(0, 0, true);
     SwapCurrentLeftovers(outerLeftovers);
     activeFrame = frame.Outer;
     if (watched) LeaveWatchedFrame(frame.Outer);
@@ -968,8 +1224,13 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
     RestoreEnvironment(environment);
     CancelLeftTimers(timers);
     RestoreSignalHandling(saved);
+    CheckMemoryLeft(site);
     throw;
   }
+  // A child the routine forked that returns here would run on as a second
+  // copy of the program (serving its clients, solving its document): it
+  // ends at once, as a child that returns from main does.
+  if (InForeignChild()) EndForeignChild(0, 0, true);
   SwapCurrentLeftovers(outerLeftovers);
   activeFrame = frame.Outer;
   if (watched) LeaveWatchedFrame(frame.Outer);
@@ -979,6 +1240,7 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   RestoreEnvironment(environment);
   const bool timerLeft = CancelLeftTimers(timers);
   RestoreSignalHandling(saved);
+  CheckMemoryLeft(site);
   return timerLeft || timerArmed;
 }
 

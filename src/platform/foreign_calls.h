@@ -25,8 +25,19 @@
 // the program by default are caught from the first foreign call on, and
 // such a signal, exit or crash outside any call (a late one) is rescued as
 // a crash inside a call is, on the program's own thread: the document
-// saved, the last routine called named, a failure status.
+// saved, the last routine called named, a failure status. On a program
+// with an event loop (DeferLateRescues) that rescue runs from the loop, so
+// its report may wait in a box for the person at the display.
+//
+// A child process the routine forks is none of the program's: there the
+// guard stands aside (a fault, a signal or an exit ends the child as it
+// would without the guard, nothing saved, nothing reported), and a child
+// that returns from the call into the program ends at once instead of
+// running on as a second copy of it. A routine that returns having taken
+// the memory the program needs to go on (foreign_memory_room.h) is rescued
+// as it returns, before a later step fails for want of it.
 #include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstddef>
@@ -53,6 +64,12 @@ struct TForeignFault {
   // signal blocked): the rescue runs on the watchdog's thread, so the report
   // may not use the windows of the thread the call holds.
   bool CallStillRunning = false;
+  // The rescue runs inside a signal handler on the program's thread,
+  // wherever that thread was stopped: the report may not wait there.
+  bool InSignalHandler = false;
+  // The routine returned having taken the memory the program needs to go
+  // on (less than kMemoryRoomMegabytes left).
+  bool MemoryTaken = false;
   TForeignStage Stage = TForeignStage::Call;
   // Where a signal that is no fault came from: "from a timer", "sent within
   // the program", "from another process (123)", "from the system"; ""
@@ -93,6 +110,30 @@ struct TForeignFaultRescue {
 // The thread that installs a rescue is the program's own: a late signal or
 // exit met on another thread is rescued there.
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue);
+
+// A program with an event loop on its own thread (the desktop program)
+// has a late event rescued from that loop, where the report may show its
+// box and wait for a person, rather than from a signal handler wherever the
+// thread was stopped. Returns a descriptor that becomes readable when a
+// late event waits (-1 when none could be made: the rescue stays in the
+// handler); the loop then calls RescueWaitingLateEvent. A loop that does
+// not get there within kLateRescueWaitSeconds (its thread busy or stuck)
+// is rescued from a thread of the guard's own, its report on stderr.
+int DeferLateRescues();
+inline constexpr unsigned kLateRescueWaitSeconds = 5;
+// On the program's thread, from its event loop: the rescue of the late
+// event that waits (it ends the process); returns at once when none does.
+void RescueWaitingLateEvent();
+
+// For a handler of the program's own that takes a signal the guard would
+// otherwise catch (Ctrl+C in voq-solve, the end signals while the desktop
+// program serves clients): a signal raised within the program once foreign
+// code has run is a routine's, or something it left behind sent it, and
+// the guard rescues it (a call of the thread under way is left as a fault
+// leaves it). False, and nothing done, for a request from outside
+// (SignalFromOutside) and before any foreign call: the handler goes on with
+// its own meaning then. May not return when true.
+bool PassSignalToForeignGuard(int signal, siginfo_t* info, void* context);
 
 inline constexpr int kForeignFaultExitCode = 4;
 // Seconds the save may take before the watchdog ends the program.

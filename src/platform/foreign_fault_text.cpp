@@ -6,10 +6,12 @@
 
 #include "platform/foreign_calls.h"
 #include "platform/foreign_guard_state.h"
+#include "platform/foreign_memory_room.h"
 
 namespace voq {
 
 std::string ForeignFaultText(const TForeignFault& fault) {
+  if (fault.MemoryTaken) return "the memory taken";
   switch (fault.Signal) {
     case 0:
       if (fault.ExitStatus < 0) return "a call of quick_exit";
@@ -49,13 +51,18 @@ std::string ForeignFaultSentence(const TForeignFault& fault) {
              ForeignFaultText(fault) + " from a thread of its own" +
              (fault.Routine.empty() ? std::string() : " after its routine " + fault.Routine + " had returned");
     }
-    // A fault of another thread's own (a routine's thread crashed).
+    // A fault of another thread's own (a routine's thread crashed); a fault's
+    // signal that was sent has its origin.
     for (const int signal : kFaultSignals) {
-      if (fault.Signal == signal) return ForeignFaultText(fault) + " on another thread of the program" + after;
+      if (fault.Signal == signal && fault.Origin.empty())
+        return ForeignFaultText(fault) + " on another thread of the program" + after;
     }
     const std::string origin = fault.Origin.empty() ? std::string() : " " + fault.Origin;
     return ForeignFaultText(fault) + origin + " reached the program" + after;
   }
+  if (fault.MemoryTaken)
+    return ForeignCallName(fault) + " returned with nearly all the memory the program may use taken (less than " +
+           std::to_string(kMemoryRoomMegabytes) + " MB left)";
   // SIGALRM from nowhere in particular is the watchdog's.
   if (fault.Signal == SIGALRM && fault.Origin.empty()) {
     if (fault.Stage == TForeignStage::ExitHandler)

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <cstddef>
@@ -32,6 +33,12 @@ constexpr uint32_t kSseFlags = 0x3F;
 bool TimerArmed(const itimerval& timer) { return timer.it_value.tv_sec != 0 || timer.it_value.tv_usec != 0; }
 
 }  // namespace
+
+bool SignalFromOutside(const siginfo_t* info) {
+  if (info == nullptr || info->si_code == SI_KERNEL) return true;
+  const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
+  return sent && info->si_pid != ::getpid();
+}
 
 void AddLateSignals(sigset_t& set) {
   for (const int signal : kLateFixedSignals) sigaddset(&set, signal);

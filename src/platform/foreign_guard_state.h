@@ -22,9 +22,11 @@ inline constexpr size_t kFaultSignalCount = sizeof kFaultSignals / sizeof kFault
 // The signals whose handling a routine may change for good: the faults the
 // guard catches (a routine's own handler would take them from the rescue),
 // Ctrl+C and the other requests to stop, and the ones the program and Qt
-// rely on. Each call's dispositions and signal mask are put back after it.
-inline constexpr int kRestoredSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGINT,
-                                           SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGALRM};
+// rely on (SIGXFSZ ignored, so a file size limit fails a write instead of
+// ending the program). Each call's dispositions and signal mask are put
+// back after it.
+inline constexpr int kRestoredSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGINT, SIGTERM,
+                                           SIGHUP,  SIGQUIT, SIGPIPE, SIGCHLD, SIGALRM, SIGXFSZ};
 inline constexpr size_t kRestoredSignalCount = sizeof kRestoredSignals / sizeof kRestoredSignals[0];
 
 // The handling in force before a call.
@@ -33,15 +35,30 @@ struct TSignalHandling {
   sigset_t Mask;
 };
 
-// The signals whose default ends the program and that nothing of the
-// program's own sends or takes: a timer's (SIGALRM, SIGVTALRM, SIGPROF, a
-// POSIX timer's of any number), a user's (SIGUSR1, SIGUSR2), SIGIO, the
-// processor time limit's, the real-time ones. From the first foreign call
-// on, each that is still at its default is caught: one that arrives outside
-// any call came from what a routine left behind (or from outside), and is
-// rescued rather than ending the program without a word.
-inline constexpr int kLateFixedSignals[] = {SIGALRM, SIGVTALRM, SIGPROF,   SIGUSR1, SIGUSR2,
-                                            SIGIO,   SIGXCPU,   SIGSTKFLT, SIGPWR};
+// Every other signal whose default ends the program (SIGKILL aside, which
+// nothing catches, and SIGXFSZ, which the program ignores): a timer's
+// (SIGALRM, SIGVTALRM, SIGPROF, a POSIX timer's of any number), a user's
+// (SIGUSR1, SIGUSR2), SIGIO, the processor time limit's, a trap's and a
+// refused system call's (SIGTRAP, SIGSYS), a write's into a pipe nobody
+// reads (SIGPIPE), the requests to end (kEndRequestSignals), the real-time
+// ones. From the first foreign call on, each that is still at its default
+// is caught: one a routine raises inside its call is rescued as a fault of
+// the call, and one that arrives outside any call came from what a routine
+// left behind (or from outside), and is rescued rather than ending the
+// program without a word.
+inline constexpr int kLateFixedSignals[] = {SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO,  SIGXCPU, SIGSTKFLT,
+                                            SIGPWR,  SIGTRAP,   SIGSYS,  SIGPIPE, SIGHUP,  SIGINT, SIGQUIT, SIGTERM};
+
+// The requests to end the program a person or the system sends (a
+// terminal's Ctrl+C, Ctrl+\ and hang-up, a logout, kill from another
+// process): from outside they keep their meaning and end it as they always
+// did. Raised within the program (a routine, a thread or timer it left)
+// they are no request of anybody's and are rescued as any other.
+inline constexpr int kEndRequestSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// Whether a signal came from outside the program: sent by another process,
+// or by the system for a person (a terminal's keys, its hang-up).
+bool SignalFromOutside(const siginfo_t* info);
 
 // Adds the signals above and the real-time ones to set.
 void AddLateSignals(sigset_t& set);

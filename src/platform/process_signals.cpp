@@ -4,11 +4,19 @@
 
 namespace voq {
 
-void IgnoreFileSizeLimitSignal() {
+namespace {
+
+void Ignore(int signal) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, nullptr);
+  sigaction(signal, &ignore, nullptr);
 }
+
+}  // namespace
+
+void IgnoreFileSizeLimitSignal() { Ignore(SIGXFSZ); }
+
+void IgnoreBrokenPipeSignal() { Ignore(SIGPIPE); }
 
 }  // namespace voq

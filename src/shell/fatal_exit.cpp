@@ -1,7 +1,10 @@
 #include "shell/fatal_exit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QObject>
+#include <QSocketNotifier>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +62,12 @@ void ReportForeignFault(const TForeignFault& fault, bool saved) {
     text += "\rThe document could not be saved.";
   }
   const std::string caption = "Unexpected fatal error #" + std::to_string(kFatalForeignCallCode);
-  if (fault.CallStillRunning || fault.Stage == TForeignStage::Late) {
+  if (fault.CallStillRunning || fault.InSignalHandler) {
     // The routine holds the thread of the windows, or the program was
     // stopped wherever it was by what a routine left behind: no box can
-    // show there, so the text goes to stderr.
+    // show there, so the text goes to stderr. A late event rescued from
+    // the event loop, or from a call's frame, shows its box as a fault
+    // inside a call does.
     std::string said = caption + ": " + text;
     for (char& c : said) {
       if (c == '\r') c = '\n';
@@ -106,6 +111,15 @@ void InstallFatalExitHandler() {
   installed = true;
   previousTerminate = std::set_terminate(&OnTerminate);
   SetForeignFaultRescue(TForeignFaultRescue{&SaveAfterForeignFault, &ReportForeignFault});
+  // What a routine left behind that acts later is rescued from the event
+  // loop, where its box can wait for the person at the display, not from
+  // inside a signal handler wherever the program was.
+  if (QCoreApplication::instance() == nullptr) return;
+  const int lateEvents = DeferLateRescues();
+  if (lateEvents >= 0) {
+    auto* notifier = new QSocketNotifier(lateEvents, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { RescueWaitingLateEvent(); });
+  }
 }
 
 void GuardEventHandler(const std::function<void()>& handler) {

@@ -6,5 +6,6 @@
 int main(int argc, char** argv) {
   voq::TuneProcessHeap();
   voq::IgnoreFileSizeLimitSignal();
+  voq::IgnoreBrokenPipeSignal();
   return voq::RunProgram(argc, argv);
 }

@@ -88,8 +88,12 @@ void RemoveSocketFilesNow() {
   if (endSignalLock[0] != '\0') ::unlink(endSignalLock);
 }
 
-extern "C" void OnEndSignal(int number) {
+// One raised within the program once a routine has run is no request to
+// end: the guard rescues it as any other signal a routine raises.
+extern "C" void OnEndSignal(int number, siginfo_t* info, void* context) {
+  if (PassSignalToForeignGuard(number, info, context)) return;
   RemoveSocketFilesNow();
+  std::signal(number, SIG_DFL);
   ::raise(number);
 }
 
@@ -99,17 +103,17 @@ void RemoveSocketOnEndSignals(const std::string& socketName) {
   std::snprintf(endSignalSocket, sizeof endSignalSocket, "%s", socketName.c_str());
   std::snprintf(endSignalLock, sizeof endSignalLock, "%s", lock.c_str());
   struct sigaction action {};
-  action.sa_handler = OnEndSignal;
+  action.sa_sigaction = OnEndSignal;
   sigemptyset(&action.sa_mask);
-  // The default action comes back at once: the handler's raise ends the
-  // program, and so does a second signal.
-  action.sa_flags = SA_RESETHAND;
+  // The handler puts the default action back before its raise ends the
+  // program, so a second signal ends it too.
+  action.sa_flags = SA_SIGINFO;
   for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
 }
 
-// The server closes its name itself from here on.
+// The server closes its name itself from here on; the handler stays for
+// what a routine raises while its library is let go.
 void KeepSocketOnEndSignals() {
-  for (const int number : {SIGTERM, SIGHUP, SIGINT}) std::signal(number, SIG_DFL);
   endSignalSocket[0] = '\0';
   endSignalLock[0] = '\0';
 }

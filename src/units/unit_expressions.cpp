@@ -3,7 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 #include <system_error>
 
 #include "core/calc_state.h"
@@ -79,6 +80,23 @@ Extended ParenthesisedPowerValue(std::string text) {
     return BlankValue;
   }
   return a;
+}
+
+// A group raised to its whole power n: as many products as n says, taken
+// by squaring, so that a power of any size costs a few dozen products.
+Extended GroupPower(Extended groupFactor, Extended n) {
+  if (std::fabs(n) <= static_cast<Extended>(INT32_MAX)) return IntPower(static_cast<int32_t>(n), groupFactor);
+  return PowerReal(groupFactor, n);
+}
+
+// A size or a dimension no number holds: the expression's powers took it
+// past the number range.
+bool OutOfRange(Extended factor, const TDimensionVector& exponents) {
+  if (!std::isfinite(factor) || factor == 0) return true;
+  for (const Extended e : exponents) {
+    if (!std::isfinite(e)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -169,7 +187,13 @@ Extended EvalUnitTerm(const std::string& termIn, TDimensionVector& exponents) {
       Extended power = 0;
       size_t errorPos = 0;
       if (!ReadPlainDecimal(run, power, errorPos)) {
-        SetMessageArg(1, errorPos < run.size() ? run.substr(errorPos, 1) : std::string());
+        // Digits alone that no number holds are no power a unit can have.
+        if (errorPos >= run.size()) {
+          SetMessageArg(1, s.substr(start, s.size() - 1 - start));
+          CoreState.CalcErrorCode = kMsgUnknownUnitSpecification;
+          return 1.0L;
+        }
+        SetMessageArg(1, run.substr(errorPos, 1));
         SetMessageArg(2, s.substr(start, s.size() - 1 - start));
         CoreState.CalcErrorCode = kMsgIllegalCharacter;
         return 1.0L;
@@ -197,6 +221,12 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
     }
     const Extended value = ParenthesisedPowerValue(s.substr(p + 2, close - p - 2));
     if (CoreState.CalcErrorCode != 0) break;
+    // A quotient by zero, or one no number holds, is no power.
+    if (!std::isfinite(value)) {
+      SetMessageArg(1, s.substr(p + 1, close - p));
+      CoreState.CalcErrorCode = kMsgUnknownUnitSpecification;
+      break;
+    }
     char buffer[64];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     s = s.substr(0, p + 1) + std::string(buffer, written.ptr) + s.substr(close + 1);
@@ -237,7 +267,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
       }
       std::string rest = s.substr(i + 1);
       rest = TrimLeftBlanks(rest);
-      int64_t n = 1;
+      Extended n = 1;
       if (!rest.empty() && rest[0] == '^') {
         std::string after = rest.substr(1);
         size_t run = 0;
@@ -263,9 +293,11 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
         if (!power.empty() && power[0] == kUnaryMinusMark) power[0] = '-';
         // A separator after the power starts text that is ignored: (m/s)^2-kg.
         while (power.size() > 1 && (power.back() == '-' || power.back() == kUnaryMinusMark)) power.pop_back();
-        char* endPtr = nullptr;
-        const long long value = power.empty() ? 0 : std::strtoll(power.c_str(), &endPtr, 10);
-        if (power.empty() || endPtr == nullptr || *endPtr != '\0' || power == "-") {
+        // A whole number of any size (the run holds digits and minus signs
+        // alone): one that no number holds, or no number at all, is no power.
+        Extended value = 0;
+        size_t errorPos = 0;
+        if (!ReadPlainDecimal(power, value, errorPos)) {
           SetMessageArg(1, after);
           CoreState.CalcErrorCode = kMsgUnknownUnitSpecification;
           break;
@@ -274,13 +306,8 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
         powerEnded = true;
       }
       // The group counts with its net power n: 1/group for n < 0, nothing for 0.
-      if (n >= 0) {
-        for (int64_t k = 0; k < n; ++k) factor *= groupFactor;
-        for (int k = 0; k < kDimensionCount; ++k) exponents[k] += groupExponents[k] * static_cast<Extended>(n);
-      } else {
-        for (int64_t k = 0; k < -n; ++k) factor /= groupFactor;
-        for (int k = 0; k < kDimensionCount; ++k) exponents[k] += groupExponents[k] * static_cast<Extended>(n);
-      }
+      factor *= GroupPower(groupFactor, n);
+      for (int k = 0; k < kDimensionCount; ++k) exponents[k] += groupExponents[k] * n;
       if (powerEnded) {
         j = 0;
         break;
@@ -297,6 +324,7 @@ Extended EvalUnitExpression(const std::string& text, TDimensionVector& exponents
   } else if (CoreState.CalcErrorCode == 0 && j != 0) {
     CoreState.CalcErrorCode = kMsgConvertParentheses;
   }
+  if (CoreState.CalcErrorCode == 0 && OutOfRange(factor, exponents)) CoreState.CalcErrorCode = kMsgOverflowException;
   if (CoreState.CalcErrorCode != 0) return 1.0L;
   return factor;
 }
@@ -364,6 +392,11 @@ void ConvertUnitFactor(const std::string& fromUnits, const std::string& toUnits,
       return fail();
     }
   }
+  // Two sizes each in range may have a quotient beyond it.
+  if (OutOfRange(fA / fB, TDimensionVector{})) {
+    CoreState.CalcErrorCode = kMsgOverflowException;
+    return fail();
+  }
   factor = fA / fB;
   factorText = FactorDisplayText(factor);
 }
@@ -406,7 +439,13 @@ std::string FactorDisplayText(Extended x) {
 }
 
 std::string DimensionFormula(const TDimensionVector& e) {
-  auto power = [](Extended x) { return std::to_string(static_cast<long long>(RoundReal(x))); };
+  // Rounded to a whole number and written out in full, however large a
+  // unit text made it.
+  auto power = [](Extended x) {
+    char buffer[5000];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, RoundReal(x), std::chars_format::fixed, 0);
+    return std::string(buffer, written.ptr);
+  };
   std::string text = "(";
   bool first = true;
   for (int k = 0; k < kDimensionCount; ++k) {

@@ -189,13 +189,18 @@ class ConsoleSolveWindows : public SolveSequenceServices {
 // a second Ctrl+C ends the program however busy it is.
 volatile std::sig_atomic_t interruptPending = 0;
 
-extern "C" void OnInterrupt(int) { interruptPending = 1; }
+// A SIGINT raised within the program once a routine has run is nobody's
+// Ctrl+C: the guard rescues it as any other signal a routine raises.
+extern "C" void OnInterrupt(int number, siginfo_t* info, void* context) {
+  if (PassSignalToForeignGuard(number, info, context)) return;
+  interruptPending = 1;
+}
 
 void CatchInterrupt() {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  action.sa_sigaction = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = SA_RESETHAND | SA_SIGINFO;
   sigaction(SIGINT, &action, nullptr);
 }
 

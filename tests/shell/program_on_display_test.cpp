@@ -8,6 +8,8 @@
 // a Solve Table the Integral table shows a tab per run, and the Print
 // dialog names the run shown; File > New leaves the Diagram window out of
 // edit mode; Auto Load opens the selection of the start-up libraries.
+// What a routine left behind that acts after its call shows its box as a
+// fault inside the call does; a child a routine forks shows none.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,9 +19,11 @@
 #include <QRect>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -796,6 +800,82 @@ TEST(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
                               int(testing::kModalAnswerMilliseconds)))
       << "the selection stayed after Esc";
   EXPECT_FALSE(x.Window("Function Information", 0, true).empty()) << "Esc in the selection closed the dialog";
+}
+
+// What a routine left behind that acts after its call returned, on a
+// display: a thread's alarm, crash or exit, a signal its thread sends (the
+// program's own end-signal handler takes SIGTERM while it serves). Each
+// ended the program with a line on stderr alone, nobody at the display
+// told; each now shows the fatal error's box and waits for the person's
+// OK, as a fault inside a call does, the document saved. A child the
+// routine forks (its exec failing, or returning into the program) shows
+// no box, saves nothing and leaves the program serving, the routine given
+// the child's end. The programs run at once, each on a display of its own.
+TEST(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const struct {
+    const char* Routine;
+    const char* Library;
+    int X;
+    const char* Y;  // the solution's line when nothing is rescued; nullptr for a rescue
+  } cases[] = {
+      {"LATEALARM", "LINGERING.DLL", 3, nullptr}, {"LATECRASH", "LINGERING.DLL", 3, nullptr},
+      {"LATEEXIT", "LINGERING.DLL", 3, nullptr},  {"LATEKILL", "UNRULY.DLL", SIGTERM, nullptr},
+      {"FORKEXEC", "UNRULY.DLL", 2, "y=127"},     {"FORKRETURN", "UNRULY.DLL", 2, "y=0"},
+  };
+  std::vector<std::unique_ptr<TProgramOnDisplay>> programs;
+  for (const auto& c : cases) {
+    programs.push_back(std::make_unique<TProgramOnDisplay>([&c](const std::string& dir) {
+      fs::copy_file(std::string(VOQ_TEST_LIBRARY_DIR) + "/" + c.Library, dir + "/" + c.Routine + ".DLF");
+      WriteText(dir + "/late.txt", "$INCLUDE " + dir + "/" + c.Routine + ".DLF\r\nx = " + std::to_string(c.X) +
+                                       "\r\ny = " + c.Routine + "(x)\r\n");
+    }));
+  }
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    TProgramOnDisplay& program = *programs[i];
+    SCOPED_TRACE(c.Routine);
+    ASSERT_TRUE(program.X().Started());
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    const std::string dir = program.Dir();
+    auto client = program.Client();
+    ASSERT_TRUE(client != nullptr);
+    const auto ask = [&](const std::string& line, int waitMs) {
+      client->write(QByteArray::fromStdString(line + "\n"));
+      client->flush();
+      if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
+      return client->readLine().toStdString();
+    };
+    // Saved as a document first, the start's text file asks nothing when
+    // another file opens.
+    ASSERT_EQ(ask("EXECUTE [SAVE " + dir + "/start.VOQ]", wait), "ACK CalcsDone\n");
+    // The routine runs as the document opens (its equation has one unknown).
+    const std::string opened = ask("EXECUTE [OPEN " + dir + "/late.txt]", wait);
+    if (c.Y != nullptr) {
+      EXPECT_EQ(opened, "ACK CalcsDone\n");
+      EXPECT_EQ(ask("EXECUTE [SOLVE]", wait), "ACK CalcsDone\n");
+      EXPECT_EQ(ask("EXECUTE [SAVESOL " + dir + "/out.txt]", wait), "ACK CalcsDone\n");
+      std::ifstream out(dir + "/out.txt", std::ios::binary);
+      const std::string solution((std::istreambuf_iterator<char>(out)), {});
+      EXPECT_NE(solution.find(c.Y), std::string::npos) << solution;
+      EXPECT_TRUE(program.X().Window("Unexpected fatal error", 2000).empty()) << "a box of the routine's child's";
+      EXPECT_EQ(ask("INITIATE VOQ", wait), "ACK VOQ DDE\n") << "the program serves no longer";
+      EXPECT_EQ(program.Ended(0), -1);
+      EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
+      continue;
+    }
+    const std::string box = program.X().Window("Unexpected fatal error #4", int(testing::kUnansweredModalMilliseconds));
+    ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << program.Ended(0)
+                              << ", its stderr: " << program.Errors();
+    // The box waits for the person, however long they take to read it.
+    QTest::qWait(2000);
+    EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
+    EXPECT_TRUE(program.X().Press(box, "Return"));
+    EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
+    EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+  }
 }
 
 }  // namespace

@@ -28,11 +28,12 @@ namespace fs = std::filesystem;
 // folder of its own; descriptors: its descriptor limit (0: as inherited);
 // before: called with the folder before the program starts (to write the
 // files its command line names); arguments: its command line, "%d" standing
-// for the folder.
+// for the folder; addressSpace: the limit of its address space in bytes, as
+// ulimit -v sets it (0: as inherited).
 class TServedProgram {
  public:
   explicit TServedProgram(rlim_t descriptors = 0, const std::function<void(const std::string&)>& before = {},
-                          const QStringList& arguments = {"/HIDE", "/MULT"}) {
+                          const QStringList& arguments = {"/HIDE", "/MULT"}, rlim_t addressSpace = 0) {
     dir_ = MakeShortTempFolder("voq_ddep");
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -40,10 +41,12 @@ class TServedProgram {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_));
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(QString::fromStdString(dir_));
-    if (descriptors > 0) {
-      process_.setChildProcessModifier([descriptors] {
-        const rlimit limit{descriptors, descriptors};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (descriptors > 0 || addressSpace > 0) {
+      process_.setChildProcessModifier([descriptors, addressSpace] {
+        const rlimit files{descriptors, descriptors};
+        if (descriptors > 0) ::setrlimit(RLIMIT_NOFILE, &files);
+        const rlimit memory{addressSpace, addressSpace};
+        if (addressSpace > 0) ::setrlimit(RLIMIT_AS, &memory);
       });
     }
     if (before) before(dir_);

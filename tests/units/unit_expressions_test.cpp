@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/locale_settings.h"
@@ -203,6 +204,123 @@ TEST(UnitConversion, DimensionFormula) {
   EXPECT_EQ(DimensionFormula(DimensionVectorOf({{'T', -1}})), "(/T)");
   EXPECT_EQ(DimensionFormula(DimensionVectorOf({})), "()");
   EXPECT_EQ(DimensionFormula(DimensionVectorOf({{'L', 0.5L}})), "(L)");
+  EXPECT_EQ(DimensionFormula(DimensionVectorOf({{'L', 2.5L}, {'M', -1.5L}})), "(L^3/M^2)");
+}
+
+// 2^k written out in decimal, k = 0, 1, 2, ...: a digit string doubled at
+// each step (the test's own arithmetic, independent of the number
+// formatting under test).
+class TPowersOfTwo {
+ public:
+  void Double() {
+    int carry = 0;
+    for (char& d : digits_) {
+      const int v = (d - '0') * 2 + carry;
+      d = char('0' + v % 10);
+      carry = v / 10;
+    }
+    if (carry != 0) digits_.push_back(char('0' + carry));
+  }
+  std::string Text() const { return std::string(digits_.rbegin(), digits_.rend()); }
+
+ private:
+  std::string digits_ = "1";  // least significant first
+};
+
+// An exponent of any size a unit text can make is written out in full:
+// every power of two from 2^0 to 2^16000 (exact in the 64-bit
+// significand; every one to 2^128, then each 97th), as a power of L and of
+// 1/L. A cast to a 64-bit integer wrote "L^-9223372036854775808" from 2^63
+// on.
+TEST(UnitConversion, DimensionFormulaWritesAnyExponentInFull) {
+  TPowersOfTwo two;
+  for (int k = 0; k <= 16000; ++k, two.Double()) {
+    if (k > 128 && k % 97 != 0) continue;
+    SCOPED_TRACE(k);
+    const Extended e = std::ldexp(1.0L, k);
+    const std::string power = k == 0 ? "" : "^" + two.Text();
+    EXPECT_EQ(DimensionFormula(DimensionVectorOf({{'L', e}})), "(L" + power + ")");
+    EXPECT_EQ(DimensionFormula(DimensionVectorOf({{'L', -e}})), "(/L" + power + ")");
+  }
+}
+
+// Every power a unit text gives: a unit's power (m99999999999999999999), a
+// parenthesised power, a group's whole power ((m)^n). Each is taken at any
+// size as a power: the dimensions it makes are named in full (error 352,
+// the exponent 10^20 by hand), a group's power costs no more than a small
+// one (n times through a loop hung the program), and a size beyond the
+// number range (about 1.19E4932: km^2000 is 1E6000, mm^2000 1E-6000, the
+// quotient of km^1500 and mm^1500 1E9000) is error 319, not a factor of
+// infinity or zero. A power no number holds, or a quotient by zero, is no
+// unit specification (349).
+TEST(UnitConversion, EveryPowerAUnitTextGivesIsTakenOrRefused) {
+  const std::string tenTo20 = "100000000000000000000";
+  const std::string huge = "1" + std::string(5000, '0');
+  const struct {
+    std::string From, To;
+    int32_t Error;
+    std::string Arg;  // the argument the error names (352: the second formula; 349: the first)
+  } cases[] = {
+      {"m", "m99999999999999999999", kMsgInconsistentUnits, "(L^" + tenTo20 + ")"},
+      {"m", "m^99999999999999999999", kMsgInconsistentUnits, "(L^" + tenTo20 + ")"},
+      {"m", "m^(99999999999999999999)", kMsgInconsistentUnits, "(L^" + tenTo20 + ")"},
+      {"m", "(m)^99999999999999999999", kMsgInconsistentUnits, "(L^" + tenTo20 + ")"},
+      {"m", "(m)^-99999999999999999999", kMsgInconsistentUnits, "(/L^" + tenTo20 + ")"},
+      {"m", "(m/s)^9223372036854775807", kMsgInconsistentUnits, "(L^9223372036854775807/T^9223372036854775807)"},
+      {"m", "(m)^-9223372036854775808", kMsgInconsistentUnits, "(/L^9223372036854775808)"},
+      {"km^2000", "m^2000", kMsgOverflowException, ""},
+      {"m^2000", "km^2000", kMsgOverflowException, ""},
+      {"(km)^2000", "m", kMsgOverflowException, ""},
+      {"m", "(mm)^-2000", kMsgOverflowException, ""},
+      {"km^1500", "mm^1500", kMsgOverflowException, ""},
+      {"m", "m^(1/0)", kMsgUnknownUnitSpecification, "(1/0)"},
+      {"m", "m^(0/0)", kMsgUnknownUnitSpecification, "(0/0)"},
+      {"m", "m" + huge, kMsgUnknownUnitSpecification, "m" + huge},
+      {"m", "(m)^" + huge, kMsgUnknownUnitSpecification, huge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.From.substr(0, 40) + " -> " + c.To.substr(0, 40));
+    CoreState.CalcErrorCode = 0;
+    Extended factor = 5;
+    std::string text = "x";
+    ConvertUnitFactor(c.From, c.To, factor, text);
+    EXPECT_EQ(CoreState.CalcErrorCode, c.Error);
+    EXPECT_EQ(factor, 1);
+    EXPECT_EQ(text, "1");
+    if (c.Error == kMsgInconsistentUnits) {
+      EXPECT_EQ(CoreState.MessageArgs[4], c.Arg);
+    }
+    // A message's argument keeps the start of a long text.
+    if (c.Error == kMsgUnknownUnitSpecification) {
+      EXPECT_FALSE(CoreState.MessageArgs[1].empty());
+      EXPECT_EQ(CoreState.MessageArgs[1], c.Arg.substr(0, CoreState.MessageArgs[1].size()));
+    }
+  }
+  CoreState.CalcErrorCode = 0;
+}
+
+// A group's whole power n, taken as a power, is the group's size n times
+// over: (ft/s)^n against ft^n-s^-n (each unit's own power), every n from
+// -40 to 40, up and down; near the ends of the number range, (ft)^n against
+// ft^n up to 0.3048^9000 (about 1E-4650, in range).
+TEST(UnitConversion, AGroupsPowerIsItsSizeThatManyTimes) {
+  std::vector<int> powers;
+  for (int n = -40; n <= 40; ++n) powers.push_back(n);
+  for (int n = 40; n >= -40; --n) powers.push_back(n);
+  for (int n : {1000, 4000, 9000, -9000}) powers.push_back(n);
+  for (const int n : powers) {
+    SCOPED_TRACE(n);
+    CoreState.CalcErrorCode = 0;
+    TDimensionVector group{};
+    TDimensionVector each{};
+    const std::string power = std::to_string(n);
+    const bool small = n >= -40 && n <= 40;
+    const Extended g = EvalUnitExpression((small ? "(ft/s)^" : "(ft)^") + power, group);
+    const Extended e = EvalUnitExpression(small ? "ft^" + power + "-s^" + std::to_string(-n) : "ft^" + power, each);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_EQ(group, each);
+    EXPECT_NEAR(static_cast<double>(g / e), 1.0, small ? 1e-15 : 1e-12);
+  }
 }
 
 }  // namespace

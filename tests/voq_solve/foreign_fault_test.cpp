@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <csignal>
 
 #include "platform/foreign_calls.h"
+#include "platform/foreign_memory_room.h"
 #include "solver_process.h"
 
 namespace {
@@ -28,9 +30,12 @@ using voq::testing::SolverRun;
 using voq::testing::TempPath;
 
 // Starts binary with the arguments in folder, as a user starting it there,
-// in a process group of its own; Finish waits for it, with a limit for at
-// most that long (WaitWithin). Runs started together run at once.
-pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments) {
+// in a process group of its own, its address space limited to
+// addressSpace bytes as ulimit -v limits it (0: as inherited); Finish waits
+// for it, with a limit for at most that long (WaitWithin). Runs started
+// together run at once.
+pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vector<std::string>& arguments,
+              rlim_t addressSpace = 0) {
   const std::string outPath = (folder / "run.out").string();
   const std::string errPath = (folder / "run.err").string();
   std::vector<char*> argv;
@@ -44,6 +49,8 @@ pid_t StartIn(const fs::path& folder, const std::string& binary, const std::vect
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
+    const rlimit memory{addressSpace, addressSpace};
+    if (addressSpace > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -361,5 +368,163 @@ TEST(VoqSolveForeignFaultTest, ARoutineCannotChangeLaterResultsOrWriteOutsideIts
     fs::remove_all(work);
   }
 }
+
+// The routines of the tests' library of unruly ones (tests/external/
+// unruly.c), a copy named as its routine in work, with LingeringCopy's
+// loop (Forever) for the runs that wait for a routine's thread.
+fs::path UnrulyCopy(const fs::path& work, const std::string& routine) {
+  const fs::path library = work / (routine + ".DLF");
+  fs::copy_file(fs::path(VOQ_TEST_LIBRARY_DIR) / "UNRULY.DLL", library);
+  return library;
+}
+
+const char* const kForever =
+    "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n  Forever := x\r\nEND\r\n";
+
+// A signal whose default ends a process, raised by a routine inside its
+// call (RAISE), sent to the process by a thread it left (LATEKILL), or
+// raised on that thread (LATERAISE): the end requests (SIGHUP, SIGINT,
+// which voq-solve takes as its Esc, SIGQUIT, SIGTERM), a trap, a refused
+// system call, a write into the pipe of a helper that has ended (PIPE and
+// LATEPIPE; SIGPIPE sent to the whole process is taken for voq-solve's own
+// write into a closed pipe, as a pipeline's reader that stops early ends
+// it). Each ended the run with its signal's status (129, 130, 131, 133, 141,
+// 143, 159), nothing said, the document lost; each is rescued now, named,
+// the document saved, status 2. SIGXFSZ, which voq-solve ignores, ends
+// nothing. Every other signal of the kind takes the guard's one road (the
+// guard's own tests try each). The runs go at once.
+TEST(VoqSolveForeignFaultTest, ASignalARoutineRaisesOrLeavesIsRescued) {
+  const struct {
+    int Number;
+    const char* Name;
+  } kinds[] = {{SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGTRAP, "SIGTRAP"},
+               {SIGPIPE, "SIGPIPE"}, {SIGTERM, "SIGTERM"}, {SIGSYS, "SIGSYS"},   {SIGXFSZ, "SIGXFSZ"}};
+  struct TCase {
+    std::string Routine;
+    int X;
+    std::string Err;  // after "voq-solve: "; "" for a run that ends well
+  };
+  std::vector<TCase> cases;
+  const auto rescued = [](const std::string& what, const std::string& routine, bool late) {
+    return late ? what + " reached the program after the external routine " + routine + " of @ had returned"
+                : "the external routine " + routine + " of @ ended with " + what;
+  };
+  for (const auto& k : kinds) {
+    const std::string what = "signal " + std::to_string(k.Number) + " (" + k.Name + ") sent within the program";
+    const bool ignored = k.Number == SIGXFSZ;
+    cases.push_back({"RAISE", k.Number, ignored ? "" : rescued(what, "RAISE", false)});
+    cases.push_back({"LATERAISE", k.Number, ignored ? "" : rescued(what, "LATERAISE", true)});
+    if (k.Number != SIGPIPE) cases.push_back({"LATEKILL", k.Number, ignored ? "" : rescued(what, "LATEKILL", true)});
+  }
+  const std::string pipe =
+      "signal " + std::to_string(SIGPIPE) + " (SIGPIPE) from a write into a pipe nobody reads any more";
+  cases.push_back({"PIPE", 0, rescued(pipe, "PIPE", false)});
+  cases.push_back({"LATEPIPE", 0, rescued(pipe, "LATEPIPE", true)});
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const TCase& c = cases[i];
+    const fs::path work = TempPath("unruly_" + std::to_string(i));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = UnrulyCopy(work, c.Routine);
+    // A late case loops once its routine returned, until its thread acts;
+    // one that ends well runs to its end.
+    const bool late = c.Routine.rfind("LATE", 0) == 0 && !c.Err.empty();
+    std::ofstream(work / "eq.txt", std::ios::binary) << (late ? kForever : "") << "$INCLUDE " << library.string()
+                                                     << "\r\nx = " << c.X << "\r\ny = " << c.Routine << "(x)\r\n"
+                                                     << (late ? "z = Forever(y)\r\n" : "");
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {"--time-limit", "60", (work / "eq.txt").string()}));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Routine + "(" + std::to_string(c.X) + ")");
+    const SolverRun run = Finish(folders[i], runs[i]);
+    const std::string library = (folders[i] / (c.Routine + ".DLF")).string();
+    if (c.Err.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, "x=" + std::to_string(c.X) + "\ny=" + std::to_string(c.X) + "\n");
+      EXPECT_FALSE(fs::exists(folders[i] / "VOQERROR.VOQ"));
+    } else {
+      std::string err = "voq-solve: " + c.Err + "; the document was saved in VOQERROR.VOQ\n";
+      err.replace(err.find('@'), 1, library);
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_EQ(run.err, err);
+      EXPECT_TRUE(fs::exists(folders[i] / "VOQERROR.VOQ"));
+    }
+    fs::remove_all(folders[i]);
+  }
+}
+
+// A child a routine forks is none of voq-solve's: a failed exec's
+// _exit(127), a child that returns into the program (it ran the whole
+// solve again, printing the solution once more, and forked again on every
+// call), exit(3), a crash, a child forked on a thread of the routine's.
+// Each made a good run report a rescue per child and leave VOQERROR.VOQ,
+// its child's end hidden from the routine; now the routine gets that end
+// (as a shell gives it), the solution is printed once, and nothing is said
+// or saved.
+TEST(VoqSolveForeignFaultTest, ARoutinesChildIsLeftAlone) {
+  const struct {
+    const char* Routine;
+    int End;
+  } cases[] = {{"FORKEXEC", 127}, {"FORKRETURN", 0}, {"FORKEXIT", 3}, {"FORKCRASH", 128 + SIGSEGV}, {"FORKTHREAD", 0}};
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  for (const auto& c : cases) {
+    const fs::path work = TempPath(std::string("child_") + c.Routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = UnrulyCopy(work, c.Routine);
+    std::ofstream(work / "eq.txt", std::ios::binary)
+        << "$INCLUDE " << library.string() << "\r\nx = 2\r\ny = " << c.Routine << "(x)\r\n";
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {(work / "eq.txt").string()}));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(cases[i].Routine);
+    const SolverRun run = Finish(folders[i], runs[i], std::chrono::milliseconds(60000));
+    EXPECT_FALSE(run.outlived);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "x=2\ny=" + std::to_string(cases[i].End) + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(folders[i] / "VOQERROR.VOQ"));
+    fs::remove_all(folders[i]);
+  }
+}
+
+#if !defined(VOQ_ADDRESS_SANITIZER)
+// Under a limit of 1 GB on its address space (ulimit -v), a routine that
+// takes the memory and keeps it leaves the run nothing to go on with: it
+// is rescued as it returns, named, the document saved. One that frees what
+// it took before it returns leaves a run that ends well.
+TEST(VoqSolveForeignFaultTest, ARoutineThatTakesTheMemoryIsRescued) {
+  constexpr rlim_t kLimit = rlim_t(1) << 30;
+  std::vector<fs::path> folders;
+  std::vector<pid_t> runs;
+  for (const char* routine : {"GREEDY", "GREEDYFREE"}) {
+    const fs::path work = TempPath(std::string("memory_") + routine);
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path library = UnrulyCopy(work, routine);
+    std::ofstream(work / "eq.txt", std::ios::binary)
+        << "$INCLUDE " << library.string() << "\r\nx = 2\r\ny = " << routine << "(x)\r\nz = x + 1\r\n";
+    folders.push_back(work);
+    runs.push_back(StartIn(work, VOQ_SOLVE_BINARY, {(work / "eq.txt").string()}, kLimit));
+  }
+  const SolverRun greedy = Finish(folders[0], runs[0]);
+  EXPECT_EQ(greedy.status, 2) << greedy.err;
+  EXPECT_EQ(greedy.err, "voq-solve: the external routine GREEDY of " + (folders[0] / "GREEDY.DLF").string() +
+                            " returned with nearly all the memory the program may use taken (less than " +
+                            std::to_string(voq::kMemoryRoomMegabytes) +
+                            " MB left); the document was saved in VOQERROR.VOQ\n");
+  EXPECT_TRUE(fs::exists(folders[0] / "VOQERROR.VOQ"));
+  const SolverRun freeing = Finish(folders[1], runs[1]);
+  EXPECT_EQ(freeing.status, 0) << freeing.err;
+  EXPECT_NE(freeing.out.find("z=3\n"), std::string::npos) << freeing.out;
+  for (const fs::path& folder : folders) fs::remove_all(folder);
+}
+#endif
 
 }  // namespace

@@ -219,7 +219,9 @@ TEST(ReadmeExamplesTest, EverySynopsisIsAFormTheHelpShows) {
 // with its number after it, "..." standing for words left out, is part of
 // that message of the program's message table (data/messages.txt), and the
 // errors a new user meets most (the case-blind names of 22 and 310, the
-// singular set of 55) have their rows.
+// singular set of 55, a division by zero, a quality beyond the critical
+// point, a function that is none, an integral that cannot go on or start)
+// have their rows.
 TEST(ReadmeExamplesTest, TheErrorTableQuotesTheProgramsMessages) {
   const std::string readme = ReadFileText((kSourceDir / "README.md").string());
   std::map<int, std::string> messages;
@@ -277,7 +279,8 @@ TEST(ReadmeExamplesTest, TheErrorTableQuotesTheProgramsMessages) {
       open = close;
     }
   }
-  for (int number : {22, 23, 52, 54, 55, 57, 310}) EXPECT_EQ(answered.count(number), 1u) << number;
+  for (int number : {4, 22, 23, 52, 54, 55, 57, 209, 310, 378, 1222, 1226})
+    EXPECT_EQ(answered.count(number), 1u) << number;
 }
 
 }  // namespace
