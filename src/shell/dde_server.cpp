@@ -688,12 +688,12 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   // A NEW the person cancelled left the document, its name and its edits.
   const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
   if (personThere && verb == "NEW" && !cleared) reply = "ACK Error";
-  // A solve that gave no solution (the user answered the question of an
-  // unbalanced problem, or the Debug window took its place) is no success:
-  // a SAVESOL after it would write nothing.
-  const std::string upper = UpperCaseText(TrimLeftBlanks(command));
-  const bool solve = upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0;
-  if (solve && !ModelState.SolutionAvailable) reply = "ACK Error";
+  // A calculation that gave no solution (the user answered the question of
+  // an unbalanced problem or table run, or the Debug window took its place)
+  // is no success: a SAVESOL after it would write nothing. SOLVE and
+  // SOLVETABLE are taken as the interpreter takes them, by the line's start.
+  const bool calculation = upperCommand.rfind("SOLVE", 0) == 0 || verb == "MINIMIZE" || verb == "MAXIMIZE";
+  if (calculation && !ModelState.SolutionAvailable) reply = "ACK Error";
   return reply;
 }
 

@@ -542,6 +542,77 @@ TEST(DdeProgramTest, AClientsPlayRunsInItsTimeAndFindsItsFileByItsName) {
   EXPECT_TRUE(fs::exists(dir + "/saved.txt"));
 }
 
+// A client runs a calculation again as the menu's F4 twice does, and a
+// command that failed never leaves a solution for its SAVESOL: the second
+// [MINIMIZE] of one document is answered as the first (it was "ACK Error",
+// "x1 is fixed by the equations"), and after a search that was refused, a
+// table whose run 2 divides by zero or one whose run has no input (its
+// question answered No by nobody; it was "ACK CalcsDone"), [SAVESOL] is
+// "ACK Error" and writes nothing (it wrote the first search's solution, and
+// a mix of two runs' values, as if new). A PLAY of a macro searching twice
+// ends at its end. References by hand: w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)
+// is least at x1 = 3, x2 = -1; y = 1/(P - 2) is 1 at P = 3.
+TEST(DdeProgramTest, ACalculationRunsAgainAndAFailedOneLeavesNothingToSave) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/tiny.txt", "w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)\r\n");
+    WriteText(dir + "/table.txt", "y = 1/(P - 2)\r\n");
+    WriteText(dir + "/twice.vmf", "OPEN " + dir + "/tiny.txt\r\nVAR x1 LOWER=-10 UPPER=10\r\n"
+                                  "VAR x2 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\nSAVESOL " + dir +
+                                  "/p1.txt\r\nMINIMIZE w x1 x2\r\nSAVESOL " + dir + "/p2.txt\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  const std::string least = "w=1.000E-25\r\nx1=3\r\nx2=-1\r\n\r\n";
+  struct TCase {
+    const char* Line;  // "%d" stands for the folder
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {"EXECUTE [OPEN %d/tiny.txt]", "ACK CalcsDone"},
+      {"EXECUTE [VAR x1 LOWER=-10 UPPER=10]", "ACK CalcsDone"},
+      {"EXECUTE [VAR x2 LOWER=-10 UPPER=10]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/s1.txt]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/s2.txt]", "ACK CalcsDone"},
+      {"REQUEST [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 nothere]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no1.txt]", "ACK Error"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no2.txt]", "ACK Error"},
+      {"EXECUTE PLAY %d/twice.vmf", "ACK PLAY %d/twice.vmf"},
+      {"EXECUTE [OPEN %d/table.txt]", "ACK CalcsDone"},
+      {"EXECUTE [NEWTABLE T 4 P y]", "ACK CalcsDone"},
+      {"EXECUTE [ALTERVAL T P 1..3 FIRST 1 INC 1]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 3..3]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/t1.txt]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 1..3]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no3.txt]", "ACK Error"},
+      {"EXECUTE [SOLVETABLE T 3..3]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 4..4]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no4.txt]", "ACK Error"},
+  };
+  auto withFolder = [&dir](std::string text) {
+    for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at)) text.replace(at, 2, dir);
+    return text;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(TServedProgram::Ask(*client, withFolder(c.Line), 30000), withFolder(c.Reply)) << program.Errors();
+  }
+  auto read = [&dir](const std::string& name) {
+    std::stringstream text;
+    text << std::ifstream(dir + "/" + name, std::ios::binary).rdbuf();
+    return text.str();
+  };
+  for (const char* name : {"s1.txt", "s2.txt", "p1.txt", "p2.txt"}) EXPECT_EQ(read(name), least) << name;
+  EXPECT_EQ(read("t1.txt"), "P=3\r\ny=1\r\n\r\n");
+  for (const char* name : {"no1.txt", "no2.txt", "no3.txt", "no4.txt"}) EXPECT_FALSE(fs::exists(dir + "/" + name));
+}
+
 // A passing check is no error where nobody reads its summary; a failing
 // one is, with the summary on stderr.
 TEST(DdeProgramTest, AHeadlessCheckThatPassesAnswersCalcsDone) {
