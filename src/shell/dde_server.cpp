@@ -132,9 +132,11 @@ struct TDdeServer::TConnection {
   bool Queued = false;
   // The client left.
   bool Gone = false;
-  // A line of the client was answered as a command: it is a working
-  // client, which keeps its place while it pauses and nobody waits.
-  bool Served = false;
+  // The client had a command carried out (a REQUEST or an EXECUTE the
+  // server answered; INITIATE only greets): it is a working client, which
+  // keeps its place while it pauses, before every connection that did no
+  // work.
+  bool Worked = false;
   // It holds one of the places; a newcomer let in while every place was
   // taken has none until it sends a line, and its lines wait till then.
   bool Seated = true;
@@ -151,6 +153,19 @@ struct TDdeServer::TConnection {
   bool Backlogged() const { return Socket != nullptr && Socket->bytesToWrite() > kMaxDdeUnsentBytes; }
 
   bool HasLine() const { return Pending.contains('\n'); }
+  // The next line read asks for a command (a REQUEST or an EXECUTE), not
+  // only a greeting or a word the server does not know.
+  bool NextLineIsCommand() const {
+    return HasLine() && (Pending.startsWith("REQUEST ") || Pending.startsWith("EXECUTE "));
+  }
+  // It may give its place up to a client asking for one: nothing of it
+  // runs, and it has no command waiting. A connection that never worked
+  // and waits only to greet again holds no place by that.
+  bool MayYieldPlace() const {
+    if (Running) return false;
+    if (!Worked) return !NextLineIsCommand();
+    return !Queued && !HasLine();
+  }
   // The next line has grown past the longest a command may be.
   bool Overlong() const {
     const qsizetype end = Pending.indexOf('\n');
@@ -295,10 +310,10 @@ int TDdeServer::Standing() const { return int(connections_.size()) - Clients(); 
 
 bool TDdeServer::MakeRoom() {
   // The seated client idle longest among those that may give their place
-  // up to any newcomer: a connection that has never sent a line answered
-  // as a command (a script that connected and never wrote or wrote nothing
-  // the server knows, a burst of connections), or a client silent for many
-  // minutes. A client that has been served pauses between its commands and
+  // up to any newcomer: a connection that has never had a command carried
+  // out (a script that connected and never wrote, only greeted, or wrote
+  // nothing the server knows; a burst of connections), or a client silent
+  // for many minutes. A client that worked pauses between its commands and
   // keeps its place against newcomers that ask for nothing: a burst of them
   // never drops the user's own.
   std::shared_ptr<TConnection> longest;
@@ -307,7 +322,7 @@ bool TDdeServer::MakeRoom() {
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
     const qint64 idle = connection->Idle.elapsed();
-    if (idle < (connection->Served ? kDdeSilentMilliseconds : IdleMilliseconds)) continue;
+    if (idle < (connection->Worked ? kDdeSilentMilliseconds : IdleMilliseconds)) continue;
     if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
@@ -331,18 +346,25 @@ bool TDdeServer::MakeStandingRoom() {
 
 bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
   if (Clients() < DdeClientCap()) return true;
-  // A place is held only while work is done: the seated client idle
-  // longest (nothing running, nothing queued, no line read) gives it up to
-  // a client that asks with a line, once it has been idle IdleMilliseconds,
-  // or at once when the asker has waited that long (a client that sends
-  // a word every moment does no work either). One that works without a
-  // pause (its lines queued one behind another) keeps its place.
+  // A place is held only while work is done: a seated client with nothing
+  // running and no command waiting (MayYieldPlace) gives it up to a client
+  // that asks with a line, once it has been idle IdleMilliseconds, or at once
+  // when the asker has waited that long (a client that sends a word every
+  // moment does no work either). The one that gives it up is a connection
+  // that never worked, idle longest, before any client that did: a crowd
+  // that greets once never pushes out the user's client pausing between
+  // its commands. One that works without a pause (its lines queued one
+  // behind another) keeps its place.
   std::shared_ptr<TConnection> longest;
+  auto before = [](const TConnection& a, const TConnection& b) {
+    if (a.Worked != b.Worked) return !a.Worked;
+    return a.Idle.elapsed() > b.Idle.elapsed();
+  };
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     if (!connection->Seated) continue;
     connection->Fill();
-    if (connection->Running || connection->Queued || connection->HasLine()) continue;
-    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+    if (!connection->MayYieldPlace()) continue;
+    if (longest == nullptr || before(*connection, *longest)) longest = connection;
   }
   if (longest == nullptr) return false;
   if (longest->Idle.elapsed() < IdleMilliseconds && asking->Asking.elapsed() < IdleMilliseconds) return false;
@@ -524,14 +546,14 @@ void TDdeServer::ServeWaiting() {
     connection->Running = true;
     running_ = connection;
     commandRunning_ = true;
-    lineAnswered_ = false;
+    lineWorked_ = false;
     ServeLine(socket, line);
     commandRunning_ = false;
     running_.reset();
-    // Only a line answered as a command makes a client a working one: a
-    // blank line or a word the server does not know holds no place for
+    // Only a command carried out makes a client a working one: a greeting,
+    // a blank line or a word the server does not know holds no place for
     // the many minutes a working client may pause.
-    if (lineAnswered_) connection->Served = true;
+    if (lineWorked_) connection->Worked = true;
     // Whoever sent a line while it ran comes before this client's next.
     Sweep();
     connection->Running = false;
@@ -560,7 +582,8 @@ void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
     platform->SetNobodyAnswers(before);
     if (platform->UnansweredStops() != stopped && !window_.Exiting) reply = "ACK Error";
   }
-  lineAnswered_ = reply.has_value();
+  const std::string verb = line.substr(0, line.find(' '));
+  lineWorked_ = reply.has_value() && (verb == "REQUEST" || verb == "EXECUTE");
   if (reply && socket != nullptr && socket->state() == QLocalSocket::ConnectedState) {
     socket->write(QByteArray::fromStdString(*reply + "\n"));
     socket->flush();

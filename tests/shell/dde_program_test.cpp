@@ -673,6 +673,60 @@ TEST(DdeProgramTest, ABurstOfConnectionsNeverDropsAWorkingClient) {
   EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
 }
 
+// Connections that greet and do no work never push out the user's client,
+// which works with pauses: with every place of 64 descriptors (16) taken,
+// 20 connections come, each greeting once (or again every second), and
+// wait for places; the user's client, which had its commands carried out
+// before they came, opens and solves a document after each pause longer
+// than a newcomer's wait, and every command is answered (it was dropped
+// after the first pause, its next commands a broken pipe: a newcomer took
+// the place of the client idle longest, whatever work it had done).
+TEST(DdeProgramTest, AWorkingClientKeepsItsPlaceBeforeConnectionsThatOnlyGreet) {
+  testing::EnsureApplication();
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "greeting every second" : "greeting once");
+    TServedProgram program(64, [](const std::string& dir) { WriteText(dir + "/q.txt", "x^3 + x = 10\r\n"); });
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    const std::string dir = Folder(program);
+    auto user = Client(program);
+    const std::string open = "EXECUTE [OPEN " + dir + "/q.txt]";
+    EXPECT_EQ(TServedProgram::Ask(*user, open), "ACK CalcsDone");
+    EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [SOLVE]"), "ACK CalcsDone");
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < 20; ++i) {
+      crowd.push_back(std::make_unique<QLocalSocket>());
+      crowd.back()->connectToServer(QString::fromStdString(program.Name()));
+      crowd.back()->write("INITIATE VOQ DDE\n");
+    }
+    std::vector<bool> answered(crowd.size(), false);
+    auto readCrowd = [&] {
+      for (size_t i = 0; i < crowd.size(); ++i)
+        if (!crowd[i]->readAll().isEmpty()) answered[i] = true;
+    };
+    QTimer greet;
+    greet.setInterval(1000);
+    QObject::connect(&greet, &QTimer::timeout, [&] {
+      readCrowd();
+      for (auto& c : crowd)
+        if (c->state() == QLocalSocket::ConnectedState) c->write("INITIATE VOQ DDE\n");
+    });
+    if (again) greet.start();
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      QTest::qWait(kDdeIdleMilliseconds + 500);
+      ASSERT_EQ(user->state(), QLocalSocket::ConnectedState) << "the user's client was dropped";
+      EXPECT_EQ(TServedProgram::Ask(*user, open, 20000), "ACK CalcsDone");
+      EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [SOLVE]", 20000), "ACK CalcsDone");
+    }
+    greet.stop();
+    // The newcomers were let in all the same: beyond the 15 places left
+    // free, those that stood took the places of connections that only
+    // greeted.
+    readCrowd();
+    EXPECT_GT(std::count(answered.begin(), answered.end(), true), 15);
+  }
+}
+
 // A client that sends without reading its replies: once its unread
 // replies pass the bound, its lines wait in the socket (the program does
 // not grow), and it is dropped when it stays so; the user's client is
