@@ -140,6 +140,10 @@ struct TDdeServer::TConnection {
   // It holds one of the places; a newcomer let in while every place was
   // taken has none until it sends a line, and its lines wait till then.
   bool Seated = true;
+  // The seconds its own [STOPCRIT TIME n] gave its commands (0: none
+  // given, the document's Elapsed Time holds): a document it or another
+  // client opens later brings its own criteria, which never lengthen it.
+  int32_t TimeLimit = 0;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
   // Since a client without a place sent its first line (invalid: it has
@@ -651,6 +655,18 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
 
 std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
   const TMacroRecordingPause pause;
+  // The client's own time bounds the whole command, whatever the criteria
+  // of the document open now (one a macro of its opened, or another
+  // client's): each step within it keeps the earlier of that end and the
+  // document's own Elapsed Time, so a document or a macro may shorten it,
+  // never lengthen it.
+  std::optional<TCommandScope> clientTime;
+  if (running_ != nullptr && running_->TimeLimit > 0) {
+    TCommandContext context;
+    context.Recorded = false;
+    context.Deadline = DeadlineAfterSeconds(running_->TimeLimit);
+    clientTime.emplace(context);
+  }
   return HandleCommand(line);
 }
 
@@ -707,6 +723,9 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
     });
   }
   if (quietCheck && CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
+  // A time the client gave is its own from now on, for every command it
+  // sends (RememberClientTime).
+  if (verb == "STOPCRIT" && CoreState.CalcErrorCode <= 0) RememberClientTime(command);
   std::string reply = Status();
   // A NEW the person cancelled left the document, its name and its edits.
   const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
@@ -718,6 +737,18 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
   const bool calculation = upperCommand.rfind("SOLVE", 0) == 0 || verb == "MINIMIZE" || verb == "MAXIMIZE";
   if (calculation && !ModelState.SolutionAvailable) reply = "ACK Error";
   return reply;
+}
+
+void TDdeServer::RememberClientTime(const std::string& stopCrit) {
+  if (running_ == nullptr) return;
+  // The words as the STOPCRIT command reads them: TIME takes the value
+  // after it, which the command set in the criteria.
+  std::string rest = TrimLeftBlanksAndTabs(stopCrit);
+  std::string word;
+  SplitFirstToken(rest, word);
+  for (SplitFirstToken(rest, word); !word.empty(); SplitFirstToken(rest, word)) {
+    if (UpperCaseText(word) == "TIME") running_->TimeLimit = ModelState.StopCriteria.MaxElapsedSeconds;
+  }
 }
 
 std::optional<std::string> TDdeServer::Play(const std::string& file, const std::string& executeAnswer) {

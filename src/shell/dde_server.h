@@ -177,6 +177,9 @@ class TDdeServer : public QObject {
   void NoteSocketFile();
   bool SocketFileIsOurs() const;
   std::optional<std::string> Bracketed(const std::string& line);
+  // The running client's [STOPCRIT ...] gave a time: it keeps it for its
+  // later commands.
+  void RememberClientTime(const std::string& stopCrit);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
   std::optional<std::string> SolveCurrent();

@@ -532,8 +532,8 @@ TEST(DdeProgramTest, AClientsPlayRunsInItsTimeAndFindsItsFileByItsName) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
-    // A document a macro opened brings its own stop criteria: the client
-    // sets its time again before each command.
+    // Each case as the first command after the client gave its time (its
+    // time holds for its later commands too: AClientsTimeHoldsForItsLaterCommands).
     EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 2]"), "ACK CalcsDone");
     // A bound far above the limit: a macro that ran to its own time (10 s)
     // or the document's (an hour) has not answered by then.
@@ -611,6 +611,47 @@ TEST(DdeProgramTest, ACalculationRunsAgainAndAFailedOneLeavesNothingToSave) {
   for (const char* name : {"s1.txt", "s2.txt", "p1.txt", "p2.txt"}) EXPECT_EQ(read(name), least) << name;
   EXPECT_EQ(read("t1.txt"), "P=3\r\ny=1\r\n\r\n");
   for (const char* name : {"no1.txt", "no2.txt", "no3.txt", "no4.txt"}) EXPECT_FALSE(fs::exists(dir + "/" + name));
+}
+
+// A client's STOPCRIT TIME holds for its own later commands, whatever
+// document is open: a second PLAY of a macro that opens a document whose
+// criteria give an hour, a RUN of it, and a [SOLVE] after another client
+// gave a longer time and opened it, each end at the client's 2 s (a second
+// PLAY ran for the document's hour, holding the server). Its ordinary work
+// goes on within it. The bound is far above the limit: a command left to
+// the document's hour or the other client's 30 s has not answered by then.
+TEST(DdeProgramTest, AClientsTimeHoldsForItsLaterCommands) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/loop.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+                                 "  Forever := x\r\nEND\r\ny = Forever(1)\r\n");
+    WriteText(dir + "/doc.vmf", "OPEN " + dir + "/loop.txt\r\nSOLVE\r\n");
+    WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto timed = Client(program);
+  auto other = Client(program);
+  struct TCase {
+    bool Other;        // sent by the other client
+    std::string Line;
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {false, "EXECUTE [STOPCRIT TIME 2]", "ACK CalcsDone"},
+      {false, "EXECUTE PLAY " + dir + "/doc.vmf", "ACK Error"},
+      {false, "EXECUTE PLAY " + dir + "/doc.vmf", "ACK Error"},
+      {false, "REQUEST RUN\t" + dir + "/loop.txt", "ACK Error"},
+      {true, "EXECUTE [STOPCRIT TIME 30]", "ACK CalcsDone"},
+      {true, "EXECUTE [OPEN " + dir + "/loop.txt]", "ACK CalcsDone"},
+      {false, "EXECUTE [SOLVE]", "ACK Error"},
+      {false, "EXECUTE [OPEN " + dir + "/ok.txt]", "ACK CalcsDone"},
+      {false, "EXECUTE [SOLVE]", "ACK CalcsDone"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(TServedProgram::Ask(c.Other ? *other : *timed, c.Line, 9000), c.Reply) << program.Errors();
+  }
 }
 
 // A passing check is no error where nobody reads its summary; a failing
