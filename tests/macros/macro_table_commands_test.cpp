@@ -55,7 +55,7 @@ class MacroTableCommandsTest : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
-    tables.DataFolder = host.DataFolder;
+    tables.LogFile = host.LogFile;
     SetMacroHost(&tables);
   }
   void TearDown() override {
