@@ -14,6 +14,7 @@
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/number_format.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
@@ -950,6 +951,52 @@ TEST_F(MacroCommandsTest, AFailedCalculationLeavesNoSolutionToSave) {
   EXPECT_EQ(Line("MINIMIZE w x1 x2"), kMsgPreparedText);
   EXPECT_GT(Line("SAVESOL " + Path("after.txt")), 0);
   EXPECT_FALSE(fs::exists(Path("after.txt")));
+}
+
+// Where nobody can answer (a command-line run without a display, a
+// client's PLAY), a box a line raised is answered for the script; when
+// that answer stops the line, the run ends with what the box said, never
+// "Calculations cancelled by user.": nobody cancelled. A person who
+// answers No did cancel, and is told so. The boxes: a block that failed to
+// converge ("continue?" answered No), a table run that failed to converge
+// (OK/Cancel answered Cancel). x^2 + y^2 = -1 with x y = 2 has no real
+// solution (by hand: the sum of squares is never negative).
+TEST_F(MacroCommandsTest, ABoxAnsweredForTheScriptEndsTheRunWithWhatItSaid) {
+  class TNobodyPlatform : public ScriptedPlatform {
+   public:
+    bool NobodyAnswers() const override { return Nobody; }
+    bool Nobody = true;
+  };
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    const char* Lines;  // after OPEN
+    const char* Said;
+  };
+  const TCase cases[] = {
+      {"a block", "x^2 + y^2 = -1\r\nx - y = 0.5", "SOLVE\r\n",
+       "The problem failed to converge in the allowable number of iterations  while solving equations in Block 1."},
+      {"a table run", "x^2 + y^2 = a\r\nx - y = 0.5",
+       "NEWTABLE 'Table 1' 2 a x y\r\nALTERVAL 'Table 1' a 1..2 FIRST -1 INC -1\r\nSOLVETABLE 'Table 1' 1..2\r\n",
+       "Run 1 failed to converge in the allowable number of iterations  while solving equations in Block 1."},
+  };
+  for (const bool nobody : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (nobody ? ", nobody answers" : ", a person answers"));
+      TNobodyPlatform answering;
+      answering.Nobody = nobody;
+      answering.alertAnswers = {kResultNo, kResultCancel};
+      const ScopedPlatform scope(answering);
+      ResetDocument();
+      const std::string document = Document("doc.txt", c.Equations);
+      const TMacroRunResult run = RunMacro(Write("m.vmf", "OPEN " + document + "\r\n" + c.Lines), false);
+      ASSERT_TRUE(run.Stopped);
+      ASSERT_FALSE(answering.alerts.empty());
+      std::string shown;
+      for (const auto& a : answering.alerts) shown += a.text + "\n";
+      EXPECT_EQ(run.Message, nobody ? c.Said : GetMessageText(kMsgCancelled)) << shown;
+    }
+  }
 }
 
 TEST_F(MacroCommandsTest, CheckCompilesTheEquations) {

@@ -692,6 +692,27 @@ TEST(ProgramStartTest, AMacrosLogGoesToTheUsersFolderOneForEachCopy) {
   fs::remove_all(dir);
 }
 
+// A macro named on the command line without a display, whose solve fails
+// in a block: nobody can answer "Update guess values and continue?", the
+// script's No stops the macro, and the program ends with what the box
+// said, not "Calculations cancelled by user.": nobody cancelled. The log
+// says the same.
+TEST(ProgramStartTest, AHeadlessMacroWhoseBlockFailsEndsWithTheFailure) {
+  const std::string dir = MakeProgramCopy("voq_start_block");
+  WriteText(fs::path(dir) / "block.txt", "x^2 + y^2 = -1\r\nx*y = 2\r\n");
+  WriteText(fs::path(dir) / "run.vmf", "OPEN block.txt\r\nSOLVE\r\n");
+  const TProgramRun run = RunCopy(dir, {"run.vmf"});
+  ASSERT_TRUE(run.Finished);
+  EXPECT_EQ(run.Status, 1) << run.Errors;
+  const std::string reason =
+      "The problem failed to converge in the allowable number of iterations  while solving equations in Block 1.";
+  EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: " + reason + "\n"), std::string::npos) << run.Errors;
+  EXPECT_EQ(run.Errors.find("cancelled"), std::string::npos) << run.Errors;
+  const std::string log = ReadText(fs::path(dir) / "rt" / "VOQMacro.log");
+  EXPECT_NE(log.find("*** Error *** " + reason), std::string::npos) << log;
+  fs::remove_all(dir);
+}
+
 // "voq /HIDE" where nobody watches (the offscreen platform) while another
 // copy runs: the "another copy is running" question cannot be seen, so the
 // copy starts as with "/MULT" and serves its clients (its socket appears)
