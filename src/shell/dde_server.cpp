@@ -33,6 +33,7 @@
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
+#include "platform/foreign_calls.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "session/command_context.h"
@@ -655,6 +656,9 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
 
 std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
   const TMacroRecordingPause pause;
+  // Others are served after this client: a routine still running at its
+  // time limit ends its command, not the program, wherever it can be left.
+  const TLeaveOverdueCallsScope leaveOverdueCalls;
   // The client's own time bounds the whole command, whatever the criteria
   // of the document open now (one a macro of its opened, or another
   // client's): each step within it keeps the earlier of that end and the

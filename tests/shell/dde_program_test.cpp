@@ -363,9 +363,9 @@ TEST(DdeProgramTest, ClientsThatDoNoWorkGiveTheirPlacesUp) {
 // line: a FUNCTION whose REPEAT never ends is stopped with error 50
 // ("ACK Error") within the limit, for [SOLVE] and for RUN, and the client
 // queued behind it is served. An external routine that never returns is
-// ended a little after the limit as a crash ends it: the document saved in
-// VOQERROR.VOQ, every client's every line answered "ACK Error", the program
-// ended with a failure.
+// left a little after the limit, the command answered "ACK Error", and the
+// program serves on (it ended the program, every client's line answered
+// "ACK Error": AClientsTimeLimitEndsItsOwnCommandNotTheServer).
 TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
   testing::EnsureApplication();
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
@@ -401,24 +401,87 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
 
   EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
   clock.restart();
-  // The routine is called as the document is read; the lines queued
-  // behind it, this client's and another's, are answered too.
+  // The routine is called as the document is read, and again by the
+  // solve; the other client's line queued behind the first is answered
+  // between them.
   client->write(QByteArray::fromStdString("EXECUTE [OPEN " + dir + "/spin.txt]\nEXECUTE [SOLVE]\n"));
   client->flush();
   QTest::qWait(300);
   other->write("INITIATE VOQ\n");
   other->flush();
-  const int status = program.Ended(15000);
-  const std::string errors = program.Errors();
-  EXPECT_EQ(status, 4) << errors;
-  EXPECT_LT(clock.elapsed(), 1000 + int(kWatchdogGraceSeconds) * 1000 + 3000);
-  EXPECT_NE(errors.find("SPIN.DLF did not return within the calculation's time limit."), std::string::npos) << errors;
-  EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
-  for (QLocalSocket* c : {client.get(), other.get()}) {
-    (void)QTest::qWaitFor([&] { return c->bytesAvailable() > 0 || c->state() != QLocalSocket::ConnectedState; }, 2000);
+  std::string replies;
+  (void)QTest::qWaitFor(
+      [&] {
+        replies += client->readAll().toStdString();
+        return replies.size() >= 20;
+      },
+      2 * (1000 + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) * 1000) + 6000);
+  EXPECT_EQ(replies, "ACK Error\nACK Error\n") << program.Errors();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000));
+  EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
+  EXPECT_EQ(program.Ended(0), -1) << program.Errors();
+  EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
+  EXPECT_EQ(TServedProgram::Ask(*other, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// One client's time limit with a routine slower than it ends that client's
+// command, not the server: a routine busy in its own code for 20 s, and
+// one asleep in the C library for 20 s, called as a document is read
+// ([OPEN], RUN) under the client's STOPCRIT TIME 1, end their commands a
+// little after the limit ("ACK Error"; the first is left, the second woken
+// and returns), far before their 20 s, and the program serves on: another
+// client is answered between, the same client's next document solves, no
+// VOQERROR.VOQ is written. (The program ended for every client, "did not
+// return within the calculation's time limit".)
+TEST(DdeProgramTest, AClientsTimeLimitEndsItsOwnCommandNotTheServer) {
+  testing::EnsureApplication();
+  const std::string slow = std::string(VOQ_TEST_LIBRARY_DIR) + "/SLOW.DLL";
+  TServedProgram program(0, [&](const std::string& dir) {
+    fs::copy_file(slow, dir + "/SLOWSPIN.DLF");
+    fs::copy_file(slow, dir + "/SLOWSLEEP.DLF");
+    WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/SLOWSPIN.DLF\r\nx = 20\r\ny = SLOWSPIN(x)\r\n");
+    WriteText(dir + "/sleep.txt", "$INCLUDE " + dir + "/SLOWSLEEP.DLF\r\nx = 20\r\ny = SLOWSLEEP(x)\r\n");
+    WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  auto other = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
+  const std::string commands[] = {
+      "EXECUTE [OPEN " + dir + "/spin.txt]",
+      "EXECUTE [OPEN " + dir + "/sleep.txt]",
+      "REQUEST RUN\t" + dir + "/spin.txt",
+      "REQUEST RUN\t" + dir + "/sleep.txt",
+  };
+  // Far below the routines' 20 s.
+  const int bound = (1 + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds)) * 1000 + 7000;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    QElapsedTimer clock;
+    clock.start();
+    client->write(QByteArray::fromStdString(command + "\n"));
+    client->flush();
+    QTest::qWait(300);
+    other->write("INITIATE VOQ\n");
+    other->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, bound)) << program.Errors();
+    EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
+    EXPECT_LT(clock.elapsed(), bound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000)) << program.Errors();
+    EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
   }
-  EXPECT_EQ(client->readAll().toStdString(), "ACK Error\nACK Error\n");
-  EXPECT_EQ(other->readAll().toStdString(), "ACK Error\n");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/ok.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [SOLVE]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [SAVESOL " + dir + "/ok_out.txt]"), "ACK CalcsDone");
+  std::stringstream solved;
+  solved << std::ifstream(dir + "/ok_out.txt").rdbuf();
+  EXPECT_EQ(solved.str(), "x=3\r\ny=9\r\n\r\n");
+  const std::string errors = program.Errors();
+  EXPECT_EQ(program.Ended(0), -1) << errors;
+  EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
+  // Each command ended at the client's limit, nothing else.
+  EXPECT_EQ(errors.find("is not defined"), std::string::npos) << errors;
 }
 
 // No routine can put the deadline off, whatever it does to SIGALRM or the
@@ -426,18 +489,26 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
 // document that calls a routine blocking the signal, a client's RUN whose
 // document calls one that sets the real-time timer off as it is read (the
 // reading is under the deadline too), and a macro named on the command
-// line calling one that ignores the signal or cancels the alarm. Each
-// program ends at the limit, the grace and the watchdog's wait for its
-// signal, saying why, with the document in VOQERROR.VOQ and status 4;
-// every client line is answered "ACK Error". The four programs run at once.
+// line calling one that ignores the signal or cancels the alarm. The
+// routine that blocks the signal cannot be left: its program ends at the
+// limit, the grace and the watchdog's wait for its signal, saying why,
+// with the document in VOQERROR.VOQ and status 4, as do the macros'
+// (nobody else is served there); every client line is answered "ACK
+// Error". The server's other routine is left at the deadline: its client's
+// lines are answered "ACK Error" and the program serves on. The four
+// programs run at once.
 TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
   testing::EnsureApplication();
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
   struct TCase {
     const char* Routine;
     const char* Road;  // "OPEN", "RUN" or "MACRO"
+    bool Ends;
   };
-  const TCase cases[] = {{"SPINBLOCK", "OPEN"}, {"SPINTIMER", "RUN"}, {"SPINIGNORE", "MACRO"}, {"SPINALARM0", "MACRO"}};
+  const TCase cases[] = {{"SPINBLOCK", "OPEN", true},
+                         {"SPINTIMER", "RUN", false},
+                         {"SPINIGNORE", "MACRO", true},
+                         {"SPINALARM0", "MACRO", true}};
   constexpr int kLimit = 1;
   std::vector<std::unique_ptr<TServedProgram>> programs;
   for (const TCase& c : cases) {
@@ -468,8 +539,24 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
     clients[i]->flush();
   }
   clock.restart();
+  const int callMs = (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds)) * 1000;
   for (size_t i = 0; i < programs.size(); ++i) {
     SCOPED_TRACE(cases[i].Routine);
+    if (!cases[i].Ends) {
+      QLocalSocket* c = clients[i].get();
+      std::string replies;
+      (void)QTest::qWaitFor(
+          [&] {
+            replies += c->readAll().toStdString();
+            return replies.size() >= 20;
+          },
+          2 * callMs + 8000);
+      EXPECT_EQ(replies, "ACK Error\nACK Error\n") << programs[i]->Errors();
+      EXPECT_EQ(TServedProgram::Ask(*c, "INITIATE VOQ"), "ACK VOQ DDE") << programs[i]->Errors();
+      EXPECT_EQ(programs[i]->Ended(0), -1);
+      EXPECT_FALSE(fs::exists(Folder(*programs[i]) + "/VOQERROR.VOQ"));
+      continue;
+    }
     const int status = programs[i]->Ended(20000);
     const std::string errors = programs[i]->Errors();
     EXPECT_EQ(status, 4) << errors;
@@ -483,9 +570,10 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
       EXPECT_EQ(c->readAll().toStdString(), "ACK Error\nACK Error\n");
     }
   }
-  // The limit, the grace, the wait for the signal, the save and a loaded
-  // machine; the macro's programs also started meanwhile.
-  EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+  // The limit, the grace, the wait for the signal (twice for the server
+  // that serves on), the save and a loaded machine; the macro's programs
+  // also started meanwhile.
+  EXPECT_LT(clock.elapsed(), 2 * callMs + 8000);
 }
 
 // A client's PLAY runs within the client's STOPCRIT TIME, as its RUN and
