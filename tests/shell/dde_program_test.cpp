@@ -425,10 +425,11 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
 }
 
 // One client's time limit with a routine slower than it ends that client's
-// command, not the server: a routine busy in its own code for 20 s, and
-// one asleep in the C library for 20 s, called as a document is read
-// ([OPEN], RUN) under the client's STOPCRIT TIME 1, end their commands a
-// little after the limit ("ACK Error"; the first is left, the second woken
+// command, not the server: a function busy in its own code for 20 s, one
+// asleep in the C library for 20 s, and a list-style and an array-style
+// procedure busy for 20 s, called as a document is read ([OPEN], RUN)
+// under the client's STOPCRIT TIME 1, end their commands a little after
+// the limit ("ACK Error"; the busy ones are left, the sleeping one woken
 // and returns), far before their 20 s, and the program serves on: another
 // client is answered between, the same client's next document solves, no
 // VOQERROR.VOQ is written. (The program ended for every client, "did not
@@ -441,6 +442,10 @@ TEST(DdeProgramTest, AClientsTimeLimitEndsItsOwnCommandNotTheServer) {
     fs::copy_file(slow, dir + "/SLOWSLEEP.DLF");
     WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/SLOWSPIN.DLF\r\nx = 20\r\ny = SLOWSPIN(x)\r\n");
     WriteText(dir + "/sleep.txt", "$INCLUDE " + dir + "/SLOWSLEEP.DLF\r\nx = 20\r\ny = SLOWSLEEP(x)\r\n");
+    fs::copy_file(slow, dir + "/SLOWPROC.DLP");
+    fs::copy_file(slow, dir + "/SLOWARRAY.FDL");
+    WriteText(dir + "/proc.txt", "$INCLUDE " + dir + "/SLOWPROC.DLP\r\nx = 20\r\nCALL SLOWPROC(x : y)\r\n");
+    WriteText(dir + "/array.txt", "$INCLUDE " + dir + "/SLOWARRAY.FDL\r\nx = 20\r\nCALL SLOWARRAY(x : y)\r\n");
     WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
   });
   ASSERT_TRUE(program.Serving()) << program.Errors();
@@ -451,8 +456,9 @@ TEST(DdeProgramTest, AClientsTimeLimitEndsItsOwnCommandNotTheServer) {
   const std::string commands[] = {
       "EXECUTE [OPEN " + dir + "/spin.txt]",
       "EXECUTE [OPEN " + dir + "/sleep.txt]",
+      "EXECUTE [OPEN " + dir + "/proc.txt]",
+      "EXECUTE [OPEN " + dir + "/array.txt]",
       "REQUEST RUN\t" + dir + "/spin.txt",
-      "REQUEST RUN\t" + dir + "/sleep.txt",
   };
   // Far below the routines' 20 s.
   const int bound = (1 + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds)) * 1000 + 7000;
