@@ -171,6 +171,12 @@ void CheckAbortRequested() {
   if (CoreState.Seams.ClearLastEquation) CoreState.Seams.ClearLastEquation();
 }
 
+void StopAtTheDeadline() {
+  CoreState.AbortRequested = true;
+  CoreState.DeadlineReached = true;
+  CheckAbortRequested();
+}
+
 void CheckUserAbort() {
   PlatformServices& platform = Platform();
   // The one look at the running command's deadline, which every loop of a
@@ -184,11 +190,7 @@ void CheckUserAbort() {
   const TDeadline deadline = CalculationDeadline();
   if (deadline != kNoDeadline && --CoreState.DeadlinePollCountdown <= 0) {
     CoreState.DeadlinePollCountdown = kDeadlinePollStride;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      CoreState.AbortRequested = true;
-      CoreState.DeadlineReached = true;
-      CheckAbortRequested();
-    }
+    if (std::chrono::steady_clock::now() >= deadline) StopAtTheDeadline();
   }
   int32_t now = platform.TickCount();
   if (TickDistance(now, CoreState.LastAbortPollTicks) < 250) return;

@@ -49,6 +49,11 @@ void CheckAbortRequested();
 // Polls the keyboard for Esc at most every 250 ms, alternates the busy
 // cursor, then CheckAbortRequested.
 void CheckUserAbort();
+// The command's deadline has passed: the calculation stops as the abort
+// poll stops it there (error 58, which the command makes its time limit's,
+// CalculationDeadlineReached set). For a step that met the deadline
+// itself, as a foreign call left at it (platform/foreign_calls.h).
+void StopAtTheDeadline();
 // Once the command's deadline (calculation_deadline.h) has passed, the
 // abort poll asks the calculation to stop as Esc does (error 58), and
 // CalculationDeadlineReached tells that the limit, not a key, stopped it.

@@ -239,14 +239,18 @@ bool MinMaxCommand(const std::string& line) {
   std::string token;
   SplitFirstToken(rest, token);
   const bool maximise = UpperCaseText(token) == "MAXIMIZE";
-  // The variables are looked up in the compiled equations.
-  if (!ModelState.EquationsCompiled) {
-    CoreState.CalcErrorCode = 0;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    if (CoreState.CalcErrorCode > 0) return true;
-  }
+  // The variables are looked up in equations compiled for this search, as
+  // the Min/Max command compiles them each time: a search or a solve before
+  // leaves the unknowns ordered for itself (its independent variables out
+  // of the order, what one equation gives taken out), and a second search
+  // over that would find its variables fixed. The compile also leaves no
+  // solution standing, so a search that is refused or fails is never
+  // taken for one by a SAVESOL after it.
+  CoreState.CalcErrorCode = 0;
+  ModelState.CheckOnlyMode = true;
+  CompileEquations(false, false);
+  ModelState.CheckOnlyMode = false;
+  if (CoreState.CalcErrorCode > 0) return true;
   std::string name;
   SplitFirstToken(rest, name);
   const int32_t objective = MainVariable(name);

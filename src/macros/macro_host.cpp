@@ -6,6 +6,7 @@
 #include "core/calc_state.h"
 #include "core/program_flags.h"
 #include "core/text_utils.h"
+#include "core/user_runtime_folder.h"
 #include "documents/document_files.h"
 #include "documents/user_libraries.h"
 #include "model/model_state.h"
@@ -83,12 +84,14 @@ void EngineMacroHost::Solve(const TCommandContext& context) {
 
 void EngineMacroHost::ResetGuesses() { ResetAllGuesses(0); }
 
-std::string EngineMacroHost::UserDataFolder() const {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
-    return std::string(xdg) + "/VOQ";
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-    return std::string(home) + "/.local/share/VOQ";
-  return std::string();
+std::string MacroLogNameOf(int copy) {
+  return copy <= 1 ? std::string(kMacroLogName) : "VOQMacro(" + std::to_string(copy) + ").log";
+}
+
+std::string EngineMacroHost::MacroLogFile() const {
+  const std::string temp = std::filesystem::temp_directory_path().string();
+  const std::string folder = UserRuntimeFolder(CurrentUserRuntimePlace(temp));
+  return folder.empty() ? std::string() : folder + "/" + MacroLogNameOf(1);
 }
 
 }  // namespace voq

@@ -12,6 +12,12 @@ namespace voq {
 
 struct TCommandContext;
 
+inline constexpr const char* kMacroLogName = "VOQMacro.log";
+// The log of copy number copy of the program, named as its single-copy
+// lock is (core/single_copy.h): "VOQMacro.log" for the first copy (and 0),
+// "VOQMacro(n).log" for copy n.
+std::string MacroLogNameOf(int copy);
+
 class MacroHost {
  public:
   virtual ~MacroHost() = default;
@@ -84,8 +90,11 @@ class MacroHost {
   // Nobody can answer a box (no display): a command-line run then ends at
   // the first error alert instead of going on as if it had been read.
   virtual bool NobodyAnswers() const { return false; }
-  // Where the log goes when the program folder cannot take it.
-  virtual std::string UserDataFolder() const = 0;
+  // The run's log file, in a folder of the user's own where the program
+  // keeps its single-copy locks (core/user_runtime_folder.h): one user's
+  // macros never overwrite another's log, nor one copy's another copy's
+  // (MacroLogNameOf); "" when no such folder can be had.
+  virtual std::string MacroLogFile() const = 0;
 };
 
 // The engine's part of every command: documents read and reset through the
@@ -102,8 +111,8 @@ class EngineMacroHost : public MacroHost {
   void Solve(const TCommandContext& context) override;
   void ResetGuesses() override;
   void TerminateApplication() override { TerminateRequested = true; }
-  // $XDG_DATA_HOME/VOQ, else ~/.local/share/VOQ.
-  std::string UserDataFolder() const override;
+  // The first copy's log in the user's runtime folder.
+  std::string MacroLogFile() const override;
 
   std::string FileName;
   bool ExitRequested = false;

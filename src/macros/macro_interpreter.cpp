@@ -220,6 +220,15 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
       CoreState.MessageText = CoreState.LastAlertText;
     }
     FlushMacroLog();
+    // Nobody cancelled where nobody could answer: the line stopped because
+    // its box was answered for the script (a block that failed to converge,
+    // "continue?" answered No), and what that box said is the reason, not a
+    // user's cancel.
+    if (CoreState.CalcErrorCode == kMsgCancelled && CoreState.ShownAlertCount > alertsBefore &&
+        Platform().NobodyAnswers() && !CoreState.LastAlertText.empty()) {
+      CoreState.CalcErrorCode = 100;
+      CoreState.MessageText = WithoutClosingQuestion(CoreState.LastAlertText);
+    }
     const bool failed = CoreState.CalcErrorCode > 0;
     if (failed) {
       if (CoreState.CalcErrorCode != 100) CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);

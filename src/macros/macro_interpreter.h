@@ -35,7 +35,10 @@ struct TMacroRunResult {
 // elapsed time: one that takes longer (a routine that loops for ever)
 // stops the run with error 50. With terminate and nobody to answer boxes
 // (MacroHost::NobodyAnswers), an error alert a line showed stops the run
-// with the alert's text.
+// with the alert's text. Where the platform answers the boxes for the
+// script (PlatformServices::NobodyAnswers), a line its answer stopped
+// ("continue?" answered No) ends the run with what the box said, not as a
+// user's cancel.
 TMacroRunResult RunMacro(const std::string& source, bool terminate);
 
 // Runs command as one command of MacroLineContext (macro_commands.h): once its deadline has

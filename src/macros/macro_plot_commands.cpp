@@ -660,7 +660,10 @@ bool PropertyPlotCommand(const std::string& line) {
     MarkDocumentChanged();
     if (outcome.PlotNumber >= 1 && outcome.PlotNumber <= PlotCount()) SelectPlot(outcome.PlotNumber);
   }
-  Macros().PlotsChanged(outcome.Made && CoreState.MacroPlayingFromWindow);
+  // The plot comes up in front as NEWPLOT's does, whichever way the macro
+  // runs (a client's line, a macro file): a plot made unseen is a plot the
+  // user never finds.
+  Macros().PlotsChanged(outcome.Made);
   return true;
 }
 
@@ -746,7 +749,8 @@ bool ContourPlotCommand(const std::string& line) {
     CoreState.MessageText = why;
     ReportMacroProblem(why);
   }
-  Macros().PlotsChanged(made != 0 && CoreState.MacroPlayingFromWindow);
+  // In front whichever way the macro runs, as NEWPLOT's plot.
+  Macros().PlotsChanged(made != 0);
   return true;
 }
 

@@ -23,19 +23,20 @@ int32_t LogErrorCode(int error) {
   return 103;
 }
 
-// A log that fails is dropped, and said so once per run, with its name and
-// the cause: the run and the program go on without it.
-void LogFailed(int error, std::string path) {
+// A log that fails is dropped, and said so once per run (text: its name
+// and the cause): the run and the program go on without it.
+void LogFailedSaying(const std::string& text) {
   if (MacrosState.MacroLogFile != nullptr) std::fclose(MacrosState.MacroLogFile);
   MacrosState.MacroLogFile = nullptr;
   MacrosState.MacroLogPath.clear();
   if (MacrosState.MacroLogReported) return;
   MacrosState.MacroLogReported = true;
-  ShowAlert(MacroLogFailureText(path, error), kAlertErrorOk, true);
+  ShowAlert(text, kAlertErrorOk, true);
 }
 
-std::FILE* CreateLog(const std::string& folder, std::string& path, int& error) {
-  path = (std::filesystem::path(folder) / kMacroLogName).string();
+void LogFailed(int error, const std::string& path) { LogFailedSaying(MacroLogFailureText(path, error)); }
+
+std::FILE* CreateLog(const std::string& path, int& error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) error = errno;
   return f;
@@ -97,18 +98,18 @@ void OpenMacroLog() {
   MacrosState.MacroLogReported = false;
   MacrosState.MacroLogLineOpen = false;
   MacrosState.MacroLogPath.clear();
-  int error = 0;
-  std::string path;
-  std::FILE* f =
-      CreateLog(CoreState.ProgramDirectory.empty() ? std::string(".") : CoreState.ProgramDirectory, path, error);
-  if (f == nullptr) {
-    const std::string folder = Macros().UserDataFolder();
-    if (!folder.empty()) {
-      std::error_code ignored;
-      std::filesystem::create_directories(folder, ignored);
-      f = CreateLog(folder, path, error);
-    }
+  // The user's own folder, never the program's: there every user's and
+  // every copy's run would write one log over the others'.
+  const std::string path = Macros().MacroLogFile();
+  if (path.empty()) {
+    LogFailedSaying(std::string("The macro log ") + kMacroLogName +
+                    " could not be written: no folder of the user's own could be had for it.");
+    return;
   }
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  int error = 0;
+  std::FILE* f = CreateLog(path, error);
   if (f == nullptr) {
     LogFailed(error, path);
     return;

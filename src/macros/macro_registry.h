@@ -22,7 +22,8 @@ void SetMacroCommand(const std::string& keyword, MacroCommand command);
 
 // --- The run's log and its problems -----------------------------------------------------
 
-inline constexpr const char* kMacroLogName = "VOQMacro.log";
+// The log's file is the host's to name (macro_host.h: MacroHost::MacroLogFile,
+// kMacroLogName, MacroLogNameOf).
 
 // Appends text to the log of the running macro (nothing outside a run or
 // without a log).

@@ -13,7 +13,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/auxv.h>
 #include <sys/time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <string>
@@ -57,6 +60,9 @@ struct TForeignFrame {
   // left behind), forwarded to this thread while the call ran: the rescue
   // names that event, from the call's frame rather than a handler.
   volatile sig_atomic_t Late;
+  // The watchdog left the call at its deadline: no fault, the program goes
+  // on (TLeaveOverdueCallsScope).
+  volatile sig_atomic_t Left;
 };
 
 // The call under way on this thread; the handlers look only at their own
@@ -92,6 +98,25 @@ std::atomic<bool> watchdogHoldsFrame{false};
 // One rescue only: a fault of the watched thread and the watchdog's own
 // rescue never both save and report.
 std::atomic<bool> rescueTaken{false};
+
+// Overdue calls are left, not rescued (TLeaveOverdueCallsScope): read by
+// the watchdog's thread and by its signal's handler.
+std::atomic<bool> leaveOverdueCalls{false};
+// The watchdog's signal found the call where it cannot be left: its thread
+// signals again a moment later.
+std::atomic<bool> overdueCallUnsafe{false};
+// The last call on this thread was left at its deadline.
+thread_local bool lastCallLeft = false;
+// The executable code a call must not be left in (the C library, the
+// dynamic loader, the C++ library, the program's own code: each may hold a
+// lock the program takes again), found once, read by the handler.
+struct TCodeRange {
+  uintptr_t Start;
+  uintptr_t End;
+};
+TCodeRange lockingCode[64];
+size_t lockingCodeCount = 0;
+std::once_flag lockingCodeFound;
 
 // The program's own thread: the one that installed the front end's rescue
 // (the first to make a foreign call where none did). A late signal, exit or
@@ -590,6 +615,57 @@ extern "C" void OnForeignFaultSignal(int signal, siginfo_t* info, void*) {
   PassOn(signal, previousActions[SignalSlot(signal)], info);
 }
 
+// The executable segments of every loaded object that holds one of the
+// probes: the C library (malloc), the C++ library (std::terminate), the
+// program's own code (this function) and the dynamic loader (its base).
+int NoteLockingCode(dl_phdr_info* info, size_t, void* probes) {
+  const auto* addresses = static_cast<const uintptr_t*>(probes);
+  bool holds = false;
+  for (int i = 0; i < info->dlpi_phnum && !holds; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD) continue;
+    const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+    for (int k = 0; k < 4; ++k)
+      if (addresses[k] != 0 && addresses[k] >= start && addresses[k] < start + segment.p_memsz) holds = true;
+  }
+  if (!holds) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
+    if (lockingCodeCount == sizeof lockingCode / sizeof lockingCode[0]) break;
+    const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+    lockingCode[lockingCodeCount++] = TCodeRange{start, start + segment.p_memsz};
+  }
+  return 0;
+}
+
+void FindLockingCode() {
+  std::call_once(lockingCodeFound, [] {
+    uintptr_t probes[4] = {reinterpret_cast<uintptr_t>(&std::malloc),
+                           reinterpret_cast<uintptr_t>(&std::terminate),
+                           reinterpret_cast<uintptr_t>(&FindLockingCode), uintptr_t(::getauxval(AT_BASE))};
+    ::dl_iterate_phdr(NoteLockingCode, probes);
+  });
+}
+
+// Whether the code the signal interrupted may be left: it lies in none of
+// the locking code (an address unknown on this processor may not).
+bool MayLeaveAt(const void* context) {
+  uintptr_t pc = 0;
+  const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  if (uc != nullptr) pc = uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  if (uc != nullptr) pc = uintptr_t(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+#endif
+  if (pc == 0) return false;
+  for (size_t i = 0; i < lockingCodeCount; ++i)
+    if (pc >= lockingCode[i].Start && pc < lockingCode[i].End) return false;
+  return true;
+}
+
 // The watchdog's signal, sent by its thread to the watched one: a foreign
 // call under way is left as a fault leaves it. Outside a call the
 // watchdog's thread decides alone.
@@ -604,8 +680,16 @@ extern "C" void OnCalculationWatchdog(int signal, siginfo_t* info, void* context
   TForeignFrame* frame = activeFrame;
   // Not the call that outlived the deadline: it returned meanwhile.
   if (frame == nullptr || watchedCallNumber.load() != signalledCallNumber.load()) return;
+  const bool leave = leaveOverdueCalls.load() && frame->Site->MayBeLeft;
+  // A call inside code that may hold a lock goes on for now: the
+  // watchdog's thread signals again.
+  if (leave && !MayLeaveAt(context)) {
+    overdueCallUnsafe.store(true);
+    return;
+  }
   calculationWatchdogArmed = 0;
   frame->Signal = signal;
+  frame->Left = leave ? 1 : 0;
   siglongjmp(frame->Jump, 1);
 }
 
@@ -913,7 +997,9 @@ void WatchdogDeadlinePassed(uint64_t generation) {
     // puts the one before it back when it returns.
     struct sigaction action {};
     action.sa_sigaction = OnCalculationWatchdog;
-    action.sa_flags = SA_SIGINFO;
+    // A read or a write the signal interrupts in a call that is not left
+    // (it is in code that may hold a lock) goes on as if not interrupted.
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
     signalledCallNumber.store(call);
@@ -921,10 +1007,19 @@ void WatchdogDeadlinePassed(uint64_t generation) {
     // knows it for the watchdog's, no timer's.
     sigval tag{};
     tag.sival_int = kWatchdogTag;
+    overdueCallUnsafe.store(false);
     pthread_sigqueue(watchedThread.load(), SIGALRM, tag);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kWatchdogSignalSeconds);
-    while (!rescueTaken.load() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool leaving = leaveOverdueCalls.load();
+    auto callGone = [&] { return watchedFrame.load() != frame || watchedCallNumber.load() != call; };
+    while (!rescueTaken.load() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(leaving ? kOverdueCallTryMilliseconds : 20));
+      // Left at the deadline, or returned: the command goes on, and ends
+      // at the deadline by its own poll.
+      if (leaving && callGone()) return;
+      // Inside code it could not be left from: once more.
+      if (leaving && overdueCallUnsafe.exchange(false)) pthread_sigqueue(watchedThread.load(), SIGALRM, tag);
+    }
     // The watched thread rescues; the process ends there.
     if (rescueTaken.load()) {
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -1128,6 +1223,14 @@ void ReleaseGuardedLibrary(void* handle) {
   CallForeign(TForeignCallSite{library, routine, routine, TForeignStage::Unload}, [handle] { ::dlclose(handle); });
 }
 
+TLeaveOverdueCallsScope::TLeaveOverdueCallsScope() : previous_(leaveOverdueCalls.exchange(true)) {
+  FindLockingCode();
+}
+
+TLeaveOverdueCallsScope::~TLeaveOverdueCallsScope() { leaveOverdueCalls.store(previous_); }
+
+bool ForeignCallLeftAtDeadline() { return lastCallLeft; }
+
 TWatchdogScope::TWatchdogScope(unsigned seconds) {
   TWatchdogClock& clock = watchdogClock.Clock;
   const std::lock_guard<std::mutex> lock(clock.Lock);
@@ -1187,6 +1290,8 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Signal = 0;
   frame.Origin = nullptr;
   frame.Late = 0;
+  frame.Left = 0;
+  lastCallLeft = false;
   // What a late event names, should the routine leave something behind.
   if (site.Stage == TForeignStage::Call && IsProgramThread()) {
     CopyText(lastLibrary, sizeof lastLibrary, site.Library.c_str());
@@ -1205,12 +1310,29 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   frame.Environment = &environment;
   TForeignTimers timers;
   SaveTimers(timers);
-  if (sigsetjmp(frame.Jump, 0) != 0) FaultCaught(frame);
+  // Set after the jump point and read after a jump back: volatile.
+  TForeignLeftovers* volatile outerLeftovers = nullptr;
+  volatile bool watched = false;
+  if (sigsetjmp(frame.Jump, 0) != 0) {
+    if (frame.Left == 0) FaultCaught(frame);
+    // Left at its deadline: the program goes on, as after a call that
+    // returned; the signal's mask and handling go back with the rest.
+    SwapCurrentLeftovers(outerLeftovers);
+    activeFrame = frame.Outer;
+    if (watched) LeaveWatchedFrame(frame.Outer);
+    PutLeftoversAway(leftovers);
+    RestoreEnvironment(environment);
+    CancelLeftTimers(timers);
+    RestoreSignalHandling(saved);
+    lastCallLeft = true;
+    return false;
+  }
   activeFrame = &frame;
-  TForeignLeftovers* const outerLeftovers = SwapCurrentLeftovers(&leftovers);
-  const bool watched = pthread_equal(pthread_self(), watchedThread.load()) != 0;
+  outerLeftovers = SwapCurrentLeftovers(&leftovers);
+  watched = pthread_equal(pthread_self(), watchedThread.load()) != 0;
+  uint64_t number = 0;
   if (watched) {
-    watchedCallNumber.fetch_add(1);
+    number = watchedCallNumber.fetch_add(1) + 1;
     watchedFrame.store(&frame);
   }
   try {
@@ -1234,6 +1356,12 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
   SwapCurrentLeftovers(outerLeftovers);
   activeFrame = frame.Outer;
   if (watched) LeaveWatchedFrame(frame.Outer);
+  // A call the watchdog's signal met past its deadline, in code it could
+  // not be left from, that returned afterwards (the signal woke it from a
+  // sleep or a wait): it outlived its command, and what it gave may be what
+  // the interruption made of it.
+  if (watched && leaveOverdueCalls.load() && frame.Site->MayBeLeft && signalledCallNumber.load() == number)
+    lastCallLeft = true;
   // The timers first: one that went off meanwhile leaves its signal
   // pending, which the next step takes.
   const bool timerArmed = PutLeftoversAway(leftovers);

@@ -214,7 +214,42 @@ struct TForeignCallSite {
   // the user works ("" leaves the current folder).
   const std::string& UserDirectory;
   TForeignStage Stage = TForeignStage::Call;
+  // The caller asks ForeignCallLeftAtDeadline after the call and takes
+  // nothing of a call that was left: the watchdog may leave it
+  // (TLeaveOverdueCallsScope).
+  bool MayBeLeft = false;
 };
+
+// Where the program serves others while a command runs (a data-exchange
+// client's command), a call the watchdog finds under way at the command's
+// deadline ends that command, not the program: the call is left as a fault
+// leaves it, everything it changed put back as when a call returns, and
+// its caller ends the calculation at the deadline (error 50), as the abort
+// poll would. It is left only from code of its own library (or another
+// that takes no lock of the program's): never from inside the C library,
+// the dynamic loader, the C++ library or the program's own code, whose
+// locks a call left there would keep taken for ever. The watchdog's signal
+// comes again every kOverdueCallTryMilliseconds while the call is in such
+// code; a call still there, or one that keeps the signal blocked, after
+// kWatchdogSignalSeconds is rescued as before, which ends the program. For
+// the scope's length, on the thread that makes the calls; only calls of a
+// site with MayBeLeft.
+class TLeaveOverdueCallsScope {
+ public:
+  TLeaveOverdueCallsScope();
+  ~TLeaveOverdueCallsScope();
+  TLeaveOverdueCallsScope(const TLeaveOverdueCallsScope&) = delete;
+  TLeaveOverdueCallsScope& operator=(const TLeaveOverdueCallsScope&) = delete;
+
+ private:
+  bool previous_;
+};
+inline constexpr int kOverdueCallTryMilliseconds = 20;
+// Whether the last foreign call on this thread was left at its deadline
+// (it did not return), or returned only after the watchdog's signal met it
+// there (woken from a sleep or a wait in the C library): it outlived its
+// command, and nothing it wrote is an answer.
+bool ForeignCallLeftAtDeadline();
 
 // Makes the library's calls of exit(), _exit(), _Exit() and quick_exit(),
 // and of what leaves something behind (timer_create, timer_settime,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/extended.h"
+#include "core/messages.h"
 #include "core/text_utils.h"
 #include "platform/dynamic_library.h"
 #include "platform/foreign_calls.h"
@@ -132,8 +133,14 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
   // The library's routine runs under the guard of foreign code.
   const std::string routineName = "REFP32";
   const std::string userDirectory = CurrentDirectoryPath();
+  // A call left at the command's deadline gave nothing: the evaluation
+  // stops after it.
+  bool left = false;
   const auto guarded = [&](char* t, int32_t len, int32_t* m, int32_t* c, double* x, int32_t* o, double* y) {
-    CallForeign(TForeignCallSite{libraryPath, routineName, userDirectory}, [&] { entry(t, len, m, c, x, o, y); });
+    if (left) return;
+    CallForeign(TForeignCallSite{libraryPath, routineName, userDirectory, TForeignStage::Call, true},
+                [&] { entry(t, len, m, c, x, o, y); });
+    left = ForeignCallLeftAtDeadline();
   };
   mode = 0;
   const int32_t wantedOutputs = outputCount;
@@ -187,6 +194,7 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
     in[1] = 3;
     in[2] = 1;
     guarded(libraryText.data(), length, &libraryMode, &count, in.data(), &outCount, out.data());
+    if (left) return;
     if (libraryMode > 0) {
       mode = libraryMode;
       libraryText.back() = '\0';
@@ -251,6 +259,7 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
     std::fill(out.begin(), out.end(), -999.0);
     std::memcpy(libraryText.data(), files.data(), std::min(files.size(), kLibraryTextSize - 1));
     guarded(libraryText.data(), length, &libraryMode, &count, in.data(), &outCount, out.data());
+    if (left) return;
     if (libraryMode > 0) {
       mode = libraryMode;
       libraryText.back() = '\0';
@@ -304,6 +313,12 @@ void CallVoqRefp6(char* text, int32_t /*textLength*/, int32_t& mode, int32_t& in
       if (denominator != 0) outputs[10] = q * mv / denominator;
     }
   }();
+  if (left) {
+    mode = 99;
+    SetText(text, "The external routine " + routineName + " of " + libraryPath +
+                      " did not return within the calculation's time limit.");
+    StopAtTheDeadline();
+  }
   FreeDynamicLibrary(library);
 }
 

@@ -33,6 +33,7 @@
 #include "model/model_state.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
+#include "platform/foreign_calls.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_platform.h"
 #include "session/command_context.h"
@@ -132,12 +133,18 @@ struct TDdeServer::TConnection {
   bool Queued = false;
   // The client left.
   bool Gone = false;
-  // A line of the client was answered as a command: it is a working
-  // client, which keeps its place while it pauses and nobody waits.
-  bool Served = false;
+  // The client had a command carried out (a REQUEST or an EXECUTE the
+  // server answered; INITIATE only greets): it is a working client, which
+  // keeps its place while it pauses, before every connection that did no
+  // work.
+  bool Worked = false;
   // It holds one of the places; a newcomer let in while every place was
   // taken has none until it sends a line, and its lines wait till then.
   bool Seated = true;
+  // The seconds its own [STOPCRIT TIME n] gave its commands (0: none
+  // given, the document's Elapsed Time holds): a document it or another
+  // client opens later brings its own criteria, which never lengthen it.
+  int32_t TimeLimit = 0;
   // Since the client's last line came or was answered.
   QElapsedTimer Idle;
   // Since a client without a place sent its first line (invalid: it has
@@ -151,6 +158,19 @@ struct TDdeServer::TConnection {
   bool Backlogged() const { return Socket != nullptr && Socket->bytesToWrite() > kMaxDdeUnsentBytes; }
 
   bool HasLine() const { return Pending.contains('\n'); }
+  // The next line read asks for a command (a REQUEST or an EXECUTE), not
+  // only a greeting or a word the server does not know.
+  bool NextLineIsCommand() const {
+    return HasLine() && (Pending.startsWith("REQUEST ") || Pending.startsWith("EXECUTE "));
+  }
+  // It may give its place up to a client asking for one: nothing of it
+  // runs, and it has no command waiting. A connection that never worked
+  // and waits only to greet again holds no place by that.
+  bool MayYieldPlace() const {
+    if (Running) return false;
+    if (!Worked) return !NextLineIsCommand();
+    return !Queued && !HasLine();
+  }
   // The next line has grown past the longest a command may be.
   bool Overlong() const {
     const qsizetype end = Pending.indexOf('\n');
@@ -295,10 +315,10 @@ int TDdeServer::Standing() const { return int(connections_.size()) - Clients(); 
 
 bool TDdeServer::MakeRoom() {
   // The seated client idle longest among those that may give their place
-  // up to any newcomer: a connection that has never sent a line answered
-  // as a command (a script that connected and never wrote or wrote nothing
-  // the server knows, a burst of connections), or a client silent for many
-  // minutes. A client that has been served pauses between its commands and
+  // up to any newcomer: a connection that has never had a command carried
+  // out (a script that connected and never wrote, only greeted, or wrote
+  // nothing the server knows; a burst of connections), or a client silent
+  // for many minutes. A client that worked pauses between its commands and
   // keeps its place against newcomers that ask for nothing: a burst of them
   // never drops the user's own.
   std::shared_ptr<TConnection> longest;
@@ -307,7 +327,7 @@ bool TDdeServer::MakeRoom() {
     connection->Fill();
     if (connection->Running || connection->Queued || connection->HasLine()) continue;
     const qint64 idle = connection->Idle.elapsed();
-    if (idle < (connection->Served ? kDdeSilentMilliseconds : IdleMilliseconds)) continue;
+    if (idle < (connection->Worked ? kDdeSilentMilliseconds : IdleMilliseconds)) continue;
     if (longest == nullptr || idle > longest->Idle.elapsed()) longest = connection;
   }
   if (longest == nullptr) return false;
@@ -331,18 +351,25 @@ bool TDdeServer::MakeStandingRoom() {
 
 bool TDdeServer::SeatAsking(const std::shared_ptr<TConnection>& asking) {
   if (Clients() < DdeClientCap()) return true;
-  // A place is held only while work is done: the seated client idle
-  // longest (nothing running, nothing queued, no line read) gives it up to
-  // a client that asks with a line, once it has been idle IdleMilliseconds,
-  // or at once when the asker has waited that long (a client that sends
-  // a word every moment does no work either). One that works without a
-  // pause (its lines queued one behind another) keeps its place.
+  // A place is held only while work is done: a seated client with nothing
+  // running and no command waiting (MayYieldPlace) gives it up to a client
+  // that asks with a line, once it has been idle IdleMilliseconds, or at once
+  // when the asker has waited that long (a client that sends a word every
+  // moment does no work either). The one that gives it up is a connection
+  // that never worked, idle longest, before any client that did: a crowd
+  // that greets once never pushes out the user's client pausing between
+  // its commands. One that works without a pause (its lines queued one
+  // behind another) keeps its place.
   std::shared_ptr<TConnection> longest;
+  auto before = [](const TConnection& a, const TConnection& b) {
+    if (a.Worked != b.Worked) return !a.Worked;
+    return a.Idle.elapsed() > b.Idle.elapsed();
+  };
   for (const std::shared_ptr<TConnection>& connection : connections_) {
     if (!connection->Seated) continue;
     connection->Fill();
-    if (connection->Running || connection->Queued || connection->HasLine()) continue;
-    if (longest == nullptr || connection->Idle.elapsed() > longest->Idle.elapsed()) longest = connection;
+    if (!connection->MayYieldPlace()) continue;
+    if (longest == nullptr || before(*connection, *longest)) longest = connection;
   }
   if (longest == nullptr) return false;
   if (longest->Idle.elapsed() < IdleMilliseconds && asking->Asking.elapsed() < IdleMilliseconds) return false;
@@ -524,14 +551,14 @@ void TDdeServer::ServeWaiting() {
     connection->Running = true;
     running_ = connection;
     commandRunning_ = true;
-    lineAnswered_ = false;
+    lineWorked_ = false;
     ServeLine(socket, line);
     commandRunning_ = false;
     running_.reset();
-    // Only a line answered as a command makes a client a working one: a
-    // blank line or a word the server does not know holds no place for
+    // Only a command carried out makes a client a working one: a greeting,
+    // a blank line or a word the server does not know holds no place for
     // the many minutes a working client may pause.
-    if (lineAnswered_) connection->Served = true;
+    if (lineWorked_) connection->Worked = true;
     // Whoever sent a line while it ran comes before this client's next.
     Sweep();
     connection->Running = false;
@@ -560,7 +587,8 @@ void TDdeServer::ServeLine(QLocalSocket* client, const std::string& line) {
     platform->SetNobodyAnswers(before);
     if (platform->UnansweredStops() != stopped && !window_.Exiting) reply = "ACK Error";
   }
-  lineAnswered_ = reply.has_value();
+  const std::string verb = line.substr(0, line.find(' '));
+  lineWorked_ = reply.has_value() && (verb == "REQUEST" || verb == "EXECUTE");
   if (reply && socket != nullptr && socket->state() == QLocalSocket::ConnectedState) {
     socket->write(QByteArray::fromStdString(*reply + "\n"));
     socket->flush();
@@ -628,6 +656,21 @@ bool TDdeServer::Listen(const std::string& name, std::string* why) {
 
 std::optional<std::string> TDdeServer::HandleLine(const std::string& line) {
   const TMacroRecordingPause pause;
+  // Others are served after this client: a routine still running at its
+  // time limit ends its command, not the program, wherever it can be left.
+  const TLeaveOverdueCallsScope leaveOverdueCalls;
+  // The client's own time bounds the whole command, whatever the criteria
+  // of the document open now (one a macro of its opened, or another
+  // client's): each step within it keeps the earlier of that end and the
+  // document's own Elapsed Time, so a document or a macro may shorten it,
+  // never lengthen it.
+  std::optional<TCommandScope> clientTime;
+  if (running_ != nullptr && running_->TimeLimit > 0) {
+    TCommandContext context;
+    context.Recorded = false;
+    context.Deadline = DeadlineAfterSeconds(running_->TimeLimit);
+    clientTime.emplace(context);
+  }
   return HandleCommand(line);
 }
 
@@ -684,17 +727,32 @@ std::optional<std::string> TDdeServer::Bracketed(const std::string& line) {
     });
   }
   if (quietCheck && CoreState.CalcErrorCode == kMsgPreparedText) ShowAlert(CoreState.MessageText, kAlertInfoOk, false);
+  // A time the client gave is its own from now on, for every command it
+  // sends (RememberClientTime).
+  if (verb == "STOPCRIT" && CoreState.CalcErrorCode <= 0) RememberClientTime(command);
   std::string reply = Status();
   // A NEW the person cancelled left the document, its name and its edits.
   const bool cleared = window_.FileName.empty() && SessionState.DocumentUnchanged;
   if (personThere && verb == "NEW" && !cleared) reply = "ACK Error";
-  // A solve that gave no solution (the user answered the question of an
-  // unbalanced problem, or the Debug window took its place) is no success:
-  // a SAVESOL after it would write nothing.
-  const std::string upper = UpperCaseText(TrimLeftBlanks(command));
-  const bool solve = upper.rfind("SOLVE", 0) == 0 && upper.rfind("SOLVETABLE", 0) != 0;
-  if (solve && !ModelState.SolutionAvailable) reply = "ACK Error";
+  // A calculation that gave no solution (the user answered the question of
+  // an unbalanced problem or table run, or the Debug window took its place)
+  // is no success: a SAVESOL after it would write nothing. SOLVE and
+  // SOLVETABLE are taken as the interpreter takes them, by the line's start.
+  const bool calculation = upperCommand.rfind("SOLVE", 0) == 0 || verb == "MINIMIZE" || verb == "MAXIMIZE";
+  if (calculation && !ModelState.SolutionAvailable) reply = "ACK Error";
   return reply;
+}
+
+void TDdeServer::RememberClientTime(const std::string& stopCrit) {
+  if (running_ == nullptr) return;
+  // The words as the STOPCRIT command reads them: TIME takes the value
+  // after it, which the command set in the criteria.
+  std::string rest = TrimLeftBlanksAndTabs(stopCrit);
+  std::string word;
+  SplitFirstToken(rest, word);
+  for (SplitFirstToken(rest, word); !word.empty(); SplitFirstToken(rest, word)) {
+    if (UpperCaseText(word) == "TIME") running_->TimeLimit = ModelState.StopCriteria.MaxElapsedSeconds;
+  }
 }
 
 std::optional<std::string> TDdeServer::Play(const std::string& file, const std::string& executeAnswer) {

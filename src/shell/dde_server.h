@@ -71,22 +71,23 @@ inline constexpr qint64 kMaxDdeReadAheadBytes = 64 * 1024;
 // descriptors (a quarter of its limit): clients never take the descriptors
 // the program needs to read and write its files, or to let the next client
 // in. With every place taken, a newcomer takes the place of the client
-// idle longest among those that may give it up: one that has never sent a
-// whole line for kDdeIdleMilliseconds (a stuck script, a burst of
-// connections that never write, never locks the user out), or one silent
-// for kDdeSilentMilliseconds, far longer than a working client's pause (a
-// client that has been served keeps its place); else the newcomer is let
-// in without a place.
+// idle longest among those that may give it up: one that has never had a
+// command carried out for kDdeIdleMilliseconds (a stuck script, a burst of
+// connections that never write or only greet, never locks the user out),
+// or one silent for kDdeSilentMilliseconds, far longer than a working
+// client's pause (a client that worked keeps its place); else the newcomer
+// is let in without a place.
 //
 // A place is held only while work is done: a newcomer let in while every
 // place is taken stands without one (at most DdeStandingCap() of them, a
 // quarter as many; beyond that it is closed at once, unless a standing
 // connection that never wrote has stood kDdeIdleMilliseconds), and once it
-// sends a line it takes the place of the seated client idle longest that
-// has nothing running or queued: at once when that one has been idle
-// kDdeIdleMilliseconds, else as soon as the newcomer has waited that long.
-// A client that answered INITIATE and fell silent, or that resends a word
-// now and then, cannot keep the user out.
+// sends a line it takes the place of a seated client that has nothing
+// running or queued, one that never worked before one that did, idle
+// longest: at once when that one has been idle kDdeIdleMilliseconds, else
+// as soon as the newcomer has waited that long. A client that answered
+// INITIATE and fell silent, or that resends a word now and then, cannot
+// keep the user out, nor a crowd of them push out the user's client.
 inline constexpr int kMaxDdeClients = 64;
 inline constexpr int kDdeIdleMilliseconds = 2000;
 inline constexpr int kDdeSilentMilliseconds = 10 * 60 * 1000;
@@ -176,6 +177,9 @@ class TDdeServer : public QObject {
   void NoteSocketFile();
   bool SocketFileIsOurs() const;
   std::optional<std::string> Bracketed(const std::string& line);
+  // The running client's [STOPCRIT ...] gave a time: it keeps it for its
+  // later commands.
+  void RememberClientTime(const std::string& stopCrit);
   std::optional<std::string> Play(const std::string& file, const std::string& executeAnswer);
   std::optional<std::string> RunDocument(const std::string& file);
   std::optional<std::string> SolveCurrent();
@@ -192,9 +196,9 @@ class TDdeServer : public QObject {
   // A command runs: every other waits, whoever sent it.
   bool commandRunning_ = false;
   std::shared_ptr<TConnection> running_;
-  // The line ServeLine served last had an answer (a command the server
-  // knows), which makes its client a working one.
-  bool lineAnswered_ = false;
+  // The line ServeLine served last was a command carried out and answered
+  // (a REQUEST or an EXECUTE), which makes its client a working one.
+  bool lineWorked_ = false;
   // A call of ServeWaiting is posted to the event loop.
   bool servePosted_ = false;
   // Looks again for waiting lines while the user's dialog or the

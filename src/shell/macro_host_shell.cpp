@@ -9,10 +9,11 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QDir>
 #include <QScreen>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/calc_state.h"
@@ -21,6 +22,7 @@
 #include "core/messages.h"
 #include "core/program_flags.h"
 #include "core/search_path.h"
+#include "core/user_runtime_folder.h"
 #include "documents/library_commands.h"
 #include "documents/shell_commands.h"
 #include "documents/user_libraries.h"
@@ -186,8 +188,15 @@ void TShellMacroHost::TerminateApplication() {
 
 bool TShellMacroHost::NobodyAnswers() const { return NoDisplay(); }
 
-std::string TShellMacroHost::UserDataFolder() const {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+std::string TShellMacroHost::MacroLogFile() const {
+  const std::string folder = UserRuntimeFolder(CurrentUserRuntimePlace(QDir::tempPath().toStdString()));
+  if (folder.empty()) return std::string();
+  // The copy's number, which the single-copy check gave its title too
+  // ("VOQ(2)").
+  const std::string& title = ShellState.InstanceTitle;
+  const size_t open = title.find('(');
+  const int copy = open == std::string::npos ? 1 : std::atoi(title.c_str() + open + 1);
+  return folder + "/" + MacroLogNameOf(copy);
 }
 
 void CreateMacroWindow(TVOQ_D& window) {

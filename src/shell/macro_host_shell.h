@@ -47,8 +47,8 @@ class TShellMacroHost : public QObject, public MacroHost {
   void TablesChanged(int32_t kind, bool show) override;
   // The primary screen's logical dpi.
   int32_t LogicalDpi() const override;
-  // QStandardPaths' application data folder.
-  std::string UserDataFolder() const override;
+  // In the user's runtime folder, named for this copy of the program.
+  std::string MacroLogFile() const override;
 
  protected:
   // Closing the main window closes the Macro window first, so a changed

@@ -144,7 +144,7 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   {
     LibraryDirectoryScope scope(r->Directory);
     try {
-      if (CallForeign(TForeignCallSite{r->FilePath, r->Name, scope.Saved()}, [&] {
+      if (CallForeign(TForeignCallSite{r->FilePath, r->Name, scope.Saved(), TForeignStage::Call, true}, [&] {
             result = r->Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs));
           }))
         AddWarning(ForeignTimerWarning(r->Name, r->FilePath));
@@ -153,6 +153,13 @@ bool ExternalFunctionOpcode(TEvaluationState& s, int32_t /*opcode*/) {
       SetRoutineFailure(r->Name, true);
       return false;
     }
+  }
+  // Left at the command's deadline: it gave nothing, and the calculation
+  // ends there.
+  if (ForeignCallLeftAtDeadline()) {
+    DisposeNodeList(inputs);
+    StopAtTheDeadline();
+    return false;
   }
   if (RefuseStrayTextWrite(buffer.Room, r->Name, r->FilePath)) {
     DisposeNodeList(inputs);
@@ -222,7 +229,7 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
           const TCallersFloatingPointFlags kept;
           CallJanaf(buffer.Bytes(), VOQ_MODE_EVALUATE, inputs, outputs);
         } else if (r.Entry != nullptr) {
-          if (CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved()}, [&] {
+          if (CallForeign(TForeignCallSite{r.FilePath, r.Name, scope.Saved(), TForeignStage::Call, true}, [&] {
                 r.Entry(buffer.Bytes(), VOQ_MODE_EVALUATE, reinterpret_cast<const VoqParamNode*>(inputs),
                         reinterpret_cast<VoqParamNode*>(outputs));
               }))
@@ -238,6 +245,16 @@ void CallListProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_t
         s.Values[slot] = ErrorResultValue;
         return;
       }
+    }
+    // Left at the command's deadline: nothing of it is kept, and the
+    // calculation ends there.
+    if (ForeignCallLeftAtDeadline()) {
+      DisposeNodeList(inputs);
+      DisposeNodeList(outputs);
+      r.LastTextIndex = -1;
+      s.Values[slot] = ErrorResultValue;
+      StopAtTheDeadline();
+      return;
     }
     if (RefuseStrayTextWrite(buffer.Room, r.Name, r.FilePath)) {
       DisposeNodeList(inputs);
@@ -309,7 +326,7 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
         CallVoqRefp6(buffer.Bytes(), length, mode, inCount, inputs.data(), outCount, outputs.data());
       } else if (r.FdlEntry != nullptr) {
         const std::string current = CurrentDirectoryPath();
-        if (CallForeign(TForeignCallSite{r.FilePath, r.Name, current}, [&] {
+        if (CallForeign(TForeignCallSite{r.FilePath, r.Name, current, TForeignStage::Call, true}, [&] {
               r.FdlEntry(buffer.Bytes(), length, &mode, &inCount, inputs.data(), &outCount, outputs.data());
             }))
           AddWarning(ForeignTimerWarning(r.Name, r.FilePath));
@@ -321,6 +338,13 @@ void CallArrayProcedure(TEvaluationState& s, TExternalProcedureRecord& r, int32_
       ShowAlert(GetMessageText(kMsgAccessError), kAlertErrorOk, true);
       // The next call must reach the routine again.
       std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
+      return;
+    }
+    // Left at the command's deadline: nothing of it is kept, and the
+    // calculation ends there.
+    if (ForeignCallLeftAtDeadline()) {
+      std::fill(r.FdlInputCache.begin(), r.FdlInputCache.end(), HUGE_VAL);
+      StopAtTheDeadline();
       return;
     }
     std::string stray = ForeignStrayWriteText(buffer.Room, r.Name, r.FilePath, "text",

@@ -243,7 +243,7 @@ void WriteRunResults(int32_t run) {
   }
 }
 
-void SolveTableRuns() {
+bool SolveTableRuns() {
   CoreState.WarningEquation = nullptr;
   int32_t run = LanguageState.FirstRun - 1;
   SolverState.CurrentRun = LanguageState.FirstRun;
@@ -258,18 +258,18 @@ void SolveTableRuns() {
     if (main != nullptr) main->LastEquation = nullptr;
     TablesState.TableCompileFailed = true;
     SolverState.CurrentRun = 0;
-    return;
+    return false;
   }
   ModelState.CurrentProgramUnit = main;
   TTableForm* const form = TablesState.TableForms[1].get();
   if (form == nullptr) {
     SolverState.CurrentRun = 0;
-    return;
+    return false;
   }
   hooks.BindTableIntegrals();
   if (CoreState.CalcErrorCode > 0) {
     SolverState.CurrentRun = 0;
-    return;
+    return false;
   }
   SaveGuesses();
   // From here on every way out puts the user's guesses back.
@@ -285,7 +285,7 @@ void SolveTableRuns() {
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
   }
-  if (CoreState.CalcErrorCode > 0) return;
+  if (CoreState.CalcErrorCode > 0) return false;
   CoreState.AbortRequested = false;
   for (int32_t j = LanguageState.FirstRun; j <= TablesState.LastRun; ++j) form->ClearTableRun(j);
 
@@ -376,7 +376,7 @@ void SolveTableRuns() {
         } else if (!SolveRunBlocks(main, run, reblock)) {
           // A failed blocking ends the table run at once (the guesses are
           // put back all the same).
-          return;
+          return false;
         }
       }
     }
@@ -452,20 +452,29 @@ void SolveTableRuns() {
       ShowEquationError(kMsgRunsConstrained, 0, 0, -4);
     CoreState.CalcErrorCode = 0;
   }
+  // The variables hold the last run tried: a solution only when the table
+  // kept that run.
+  return run >= LanguageState.FirstRun && lastKept == run;
 }
 
 void RunSolveTable() {
   Platform().SetBusyCursor(1);
   TablesState.TableCompileFailed = false;
+  bool solved = false;
   {
     // The runs are one command: started where no command runs (the table's
     // own Run, the Diagram's button), their Elapsed Time counts from here
     // and its end is the time limit's error; within a command they keep
     // its deadline, and it says its own.
     const TCommandScope command(TCommandContext{});
-    SolveTableRuns();
+    solved = SolveTableRuns();
     command.TakeItsDeadlineStop();
   }
+  // The variables hold the solution of the last run only when the table
+  // kept it: after a run that failed, was stopped or was never solved (an
+  // unbalanced run whose question was answered) they hold what the solver
+  // left, which a saved or printed solution must not pass off as one.
+  ModelState.SolutionAvailable = solved;
   FreeOccurrenceLists();
   ModelState.SolveStartTicks = Platform().TickCount();
   const TProgramUnitRecord* const main = ModelState.MainProgramUnit;
@@ -499,7 +508,6 @@ void RunSolveTable() {
       ShowEquationError(CoreState.CalcErrorCode, start, end, line);
     }
   }
-  ModelState.SolutionAvailable = true;
   ModelState.SolutionStarted = true;
   if (CoreState.CalcErrorCode == 0) {
     if (TTableForm* form = TablesState.TableForms[1].get()) form->Visible = true;

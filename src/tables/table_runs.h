@@ -89,8 +89,9 @@ SaveTableResultsDialog* SaveTableResultsQuestion();
 void RunSolveTable();
 // The run loop; leaves CalcErrorCode set when a run failed (the compiler's
 // own report is marked by TableCompileFailed). The guesses of every unit
-// are the same afterwards as before, whatever the outcome.
-void SolveTableRuns();
+// are the same afterwards as before, whatever the outcome. True when the
+// variables hold a solution: the last run tried was kept.
+bool SolveTableRuns();
 
 // Fixes the variables entered in row run (errors 44, 45, 309); the number
 // of inputs fixed.

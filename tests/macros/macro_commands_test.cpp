@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/number_format.h"
 #include "documents/document_files.h"
 #include "language/export_after_run.h"
@@ -886,6 +889,154 @@ TEST_F(MacroCommandsTest, MinimizeOfSeveralVariablesReachesTheMinimumOrSaysWhere
       EXPECT_EQ(error, kMsgPreparedText);
       EXPECT_EQ(CoreState.MessageText.rfind("The search for the minimum of w ", 0), 0u) << CoreState.MessageText;
       EXPECT_FALSE(ModelState.SolutionAvailable);
+    }
+  }
+}
+
+// A calculation run again gives its answer again, as the menu's F4 twice
+// does: a search or a solve before leaves the unknowns ordered for itself,
+// and MINIMIZE over that order found its variables fixed. Each sequence
+// runs as one macro file, each step's solution saved and read back.
+// Reference values by hand: w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2) is least
+// at x1 = 3, x2 = -1 (w = 1E-25); (x-3)^2 + 1 on [0, 10] is least at x = 3
+// (1), greatest at x = 10 (50); T^2 = 4 T + 5 has the root 5 reached from
+// 300.
+TEST_F(MacroCommandsTest, EachCalculationRunAgainGivesItsAnswerAgain) {
+  using TValues = std::vector<std::pair<const char*, double>>;
+  struct TStep {
+    const char* Line;
+    TValues Expected;  // the saved solution after the line; none: not saved
+  };
+  struct TCase {
+    const char* Equations;
+    const char* Settings;  // VAR lines
+    std::vector<TStep> Steps;
+  };
+  const TValues least2 = {{"x1", 3}, {"x2", -1}, {"w", 1E-25}};
+  const TValues least1 = {{"x", 3}, {"w", 1}};
+  const TValues greatest1 = {{"x", 10}, {"w", 50}};
+  const char* tiny = "w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)";
+  const char* bounds2 = "VAR x1 LOWER=-10 UPPER=10\r\nVAR x2 LOWER=-10 UPPER=10";
+  const TCase cases[] = {
+      {tiny, bounds2, {{"MINIMIZE w x1 x2", least2}, {"MINIMIZE w x1 x2", least2}, {"MINIMIZE w x1 x2", least2}}},
+      {tiny, bounds2, {{"MINIMIZE w x1 x2", least2}, {"CHECK", {}}, {"MINIMIZE w x1 x2", least2}}},
+      {"w = (x-3)^2 + 1", "VAR x GUESS=1 LOWER=0 UPPER=10",
+       {{"MINIMIZE w x", least1}, {"MAXIMIZE w x", greatest1}, {"MINIMIZE w x", least1}, {"MAXIMIZE w x", greatest1}}},
+      {"T^2 = 4*T + 5", "VAR T GUESS=300", {{"SOLVE", {{"T", 5}}}, {"SOLVE", {{"T", 5}}}, {"CHECK", {}}}},
+      {"T^2 = 4*T + 5", "VAR T GUESS=300", {{"CHECK", {}}, {"CHECK", {}}, {"SOLVE", {{"T", 5}}}}},
+  };
+  // "name=value" lines of a saved solution.
+  auto values = [](const std::string& text) {
+    std::map<std::string, double> read;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos) read[line.substr(0, equals)] = std::stod(line.substr(equals + 1));
+    }
+    return read;
+  };
+  for (int method = 1; method <= 2; ++method) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Equations) + ", method " + std::to_string(method));
+      ResetDocument();
+      SessionState.MinMaxSetup.Method = int16_t(method);
+      const std::string document = Document("doc.txt", c.Equations);
+      std::string macro = "OPEN " + document + "\r\n" + c.Settings + "\r\n";
+      for (size_t k = 0; k < c.Steps.size(); ++k) {
+        macro += std::string(c.Steps[k].Line) + "\r\n";
+        if (!c.Steps[k].Expected.empty()) macro += "SAVESOL " + Path("step" + std::to_string(k) + ".txt") + "\r\n";
+      }
+      const TMacroRunResult run = RunMacro(Write("twice.vmf", macro), false);
+      EXPECT_FALSE(run.Stopped) << run.Message;
+      for (size_t k = 0; k < c.Steps.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k + 1) + ": " + c.Steps[k].Line);
+        const std::string file = Path("step" + std::to_string(k) + ".txt");
+        if (c.Steps[k].Expected.empty()) continue;
+        const std::map<std::string, double> saved = values(Read(file));
+        for (const auto& [name, value] : c.Steps[k].Expected) {
+          ASSERT_EQ(saved.count(name), 1u) << name << " not in " << Read(file);
+          EXPECT_NEAR(saved.at(name), value, 1E-3 * std::fabs(value)) << name;
+        }
+        fs::remove(file);
+      }
+    }
+  }
+}
+
+// A calculation that fails or is refused leaves no solution standing: the
+// values are the last search's or the guesses, and a SAVESOL after it (a
+// data-exchange client sends each line on its own) is refused instead of
+// writing them as this command's answer.
+TEST_F(MacroCommandsTest, AFailedCalculationLeavesNoSolutionToSave) {
+  const char* failures[] = {
+      "MINIMIZE w x1 nothere",  // no such variable
+      "MINIMIZE w x1",          // fewer than the degrees of freedom
+      "MINIMIZE w x1 x1 x2",    // more than the degrees of freedom
+      "MAXIMIZE nothere x1 x2",
+  };
+  for (const char* failure : failures) {
+    SCOPED_TRACE(failure);
+    ResetDocument();
+    CompileOnly("w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)");
+    ASSERT_EQ(Line("VAR x1 LOWER=-10 UPPER=10"), 0);
+    ASSERT_EQ(Line("VAR x2 LOWER=-10 UPPER=10"), 0);
+    ASSERT_EQ(Line("MINIMIZE w x1 x2"), 0) << CoreState.MessageText;
+    ASSERT_TRUE(ModelState.SolutionAvailable);
+    EXPECT_GT(Line(failure), 0);
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+    EXPECT_GT(Line("SAVESOL " + Path("after.txt")), 0);
+    EXPECT_FALSE(fs::exists(Path("after.txt")));
+  }
+  // Bounds a VAR line crossed after the search: the next one is refused.
+  ASSERT_EQ(Line("MINIMIZE w x1 x2"), 0);
+  ASSERT_EQ(Line("VAR x1 LOWER=20"), 0);
+  EXPECT_EQ(Line("MINIMIZE w x1 x2"), kMsgPreparedText);
+  EXPECT_GT(Line("SAVESOL " + Path("after.txt")), 0);
+  EXPECT_FALSE(fs::exists(Path("after.txt")));
+}
+
+// Where nobody can answer (a command-line run without a display, a
+// client's PLAY), a box a line raised is answered for the script; when
+// that answer stops the line, the run ends with what the box said, never
+// "Calculations cancelled by user.": nobody cancelled. A person who
+// answers No did cancel, and is told so. The boxes: a block that failed to
+// converge ("continue?" answered No), a table run that failed to converge
+// (OK/Cancel answered Cancel). x^2 + y^2 = -1 with x y = 2 has no real
+// solution (by hand: the sum of squares is never negative).
+TEST_F(MacroCommandsTest, ABoxAnsweredForTheScriptEndsTheRunWithWhatItSaid) {
+  class TNobodyPlatform : public ScriptedPlatform {
+   public:
+    bool NobodyAnswers() const override { return Nobody; }
+    bool Nobody = true;
+  };
+  struct TCase {
+    const char* What;
+    const char* Equations;
+    const char* Lines;  // after OPEN
+    const char* Said;
+  };
+  const TCase cases[] = {
+      {"a block", "x^2 + y^2 = -1\r\nx - y = 0.5", "SOLVE\r\n",
+       "The problem failed to converge in the allowable number of iterations  while solving equations in Block 1."},
+      {"a table run", "x^2 + y^2 = a\r\nx - y = 0.5",
+       "NEWTABLE 'Table 1' 2 a x y\r\nALTERVAL 'Table 1' a 1..2 FIRST -1 INC -1\r\nSOLVETABLE 'Table 1' 1..2\r\n",
+       "Run 1 failed to converge in the allowable number of iterations  while solving equations in Block 1."},
+  };
+  for (const bool nobody : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (nobody ? ", nobody answers" : ", a person answers"));
+      TNobodyPlatform answering;
+      answering.Nobody = nobody;
+      answering.alertAnswers = {kResultNo, kResultCancel};
+      const ScopedPlatform scope(answering);
+      ResetDocument();
+      const std::string document = Document("doc.txt", c.Equations);
+      const TMacroRunResult run = RunMacro(Write("m.vmf", "OPEN " + document + "\r\n" + c.Lines), false);
+      ASSERT_TRUE(run.Stopped);
+      ASSERT_FALSE(answering.alerts.empty());
+      std::string shown;
+      for (const auto& a : answering.alerts) shown += a.text + "\n";
+      EXPECT_EQ(run.Message, nobody ? c.Said : GetMessageText(kMsgCancelled)) << shown;
     }
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A fixture for the macro tests: a folder of its own as the program folder
-// (where the log goes), a scripted platform, an in-memory Equations window
+// and the user's folder (where the log goes), a scripted platform, an in-memory Equations window
 // and a host that does the engine's part of each command and records what
 // only windows could do.
 #include <gtest/gtest.h>
@@ -38,14 +38,14 @@ class FakeMacroHost : public EngineMacroHost {
     ++ExitCount;
   }
   void UnitSettingsChanged() override { ++UnitChanges; }
-  std::string UserDataFolder() const override { return DataFolder; }
+  std::string MacroLogFile() const override { return LogFile; }
   bool NobodyAnswers() const override { return Nobody; }
 
   std::vector<std::string> WindowLines;
   std::vector<int32_t> Selected;
   int ExitCount = 0;
   int UnitChanges = 0;
-  std::string DataFolder;
+  std::string LogFile;
   bool Nobody = false;
 };
 
@@ -57,7 +57,7 @@ class MacroTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     CoreState.ProgramDirectory = dir.string();
-    host.DataFolder = (dir / "data").string();
+    host.LogFile = (dir / kMacroLogName).string();
     SetMacroHost(&host);
     SetEquationsEditor(&editor);
   }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "core/calc_state.h"
 #include "core/calculation_deadline.h"
@@ -12,6 +14,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "macros/macro_commands.h"
+#include "macros/macro_host.h"
 #include "macros/macro_registry.h"
 #include "macros/macro_window.h"
 #include "macros/macros_state.h"
@@ -149,36 +152,51 @@ TEST_F(MacroTest, AMissingSourceRunsAsEmptyAndIsNamedInTheLog) {
   EXPECT_EQ(lines[1], "File " + Path("none.vmf") + " was not found.");
 }
 
-// A program folder where the log cannot be created (a folder holds its
-// name): the log goes to the data folder and nothing ends the program.
-TEST_F(MacroTest, ALogThatCannotBeCreatedGoesToTheDataFolder) {
-  fs::create_directories(dir / kMacroLogName);
+// The log goes to the user's own folder the host names, never the
+// program's folder, where every user's and every copy's run would write
+// one log over another's; the folder is made when missing. Each copy of the
+// program has a log of its own, named as its lock file is.
+TEST_F(MacroTest, TheLogGoesToTheUsersFolderNamedForTheCopy) {
+  host.LogFile = (dir / "user" / "VOQMacro(3).log").string();
   const std::string file = Write("m.vmf", "NEW\r\n");
   RunMacro(file, false);
-  EXPECT_EQ(MacrosState.MacroLogPath, (fs::path(host.DataFolder) / kMacroLogName).string());
-  const auto lines = LogLines(MacrosState.MacroLogPath);
+  EXPECT_EQ(MacrosState.MacroLogPath, host.LogFile);
+  const auto lines = LogLines(host.LogFile);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "NEW");
+  EXPECT_FALSE(fs::exists(Path(kMacroLogName)));
   EXPECT_TRUE(platform.alerts.empty());
-  EXPECT_FALSE(host.TerminateRequested);
+  const std::pair<int, const char*> names[] = {
+      {0, "VOQMacro.log"}, {1, "VOQMacro.log"}, {2, "VOQMacro(2).log"}, {10, "VOQMacro(10).log"}};
+  for (const auto& [copy, name] : names) EXPECT_EQ(MacroLogNameOf(copy), name) << copy;
 }
 
-// Neither folder can take the log: the run goes on without it and says so
-// once.
-TEST_F(MacroTest, WithNoLogAnywhereTheRunGoesOnAndTheFailureIsReportedOnce) {
+// The user's folder cannot take the log (a folder holds its name), or
+// there is none to be had: the run goes on without it and says so once,
+// naming the file and why.
+TEST_F(MacroTest, WithNoLogTheRunGoesOnAndTheFailureIsReportedOnce) {
   fs::create_directories(dir / kMacroLogName);
-  fs::create_directories(fs::path(host.DataFolder) / kMacroLogName);
-  const std::string file = Write("m.vmf", "NEW\r\nNEW\r\n");
-  editor.SetText("x = 1");
-  RunMacro(file, false);
-  EXPECT_TRUE(MacrosState.MacroLogPath.empty());
-  ASSERT_EQ(platform.alerts.size(), 1u);
-  // The last folder tried is named, and why it could not take the log.
-  EXPECT_EQ(platform.alerts[0].text, "The file " + (fs::path(host.DataFolder) / kMacroLogName).string() +
-                                         " could not be written: it is a folder.");
-  EXPECT_EQ(editor.GetText(), "");
-  EXPECT_FALSE(host.TerminateRequested);
-  EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  const struct {
+    std::string LogFile;
+    std::string Said;
+  } cases[] = {
+      {Path(kMacroLogName), "The file " + Path(kMacroLogName) + " could not be written: it is a folder."},
+      {"", "The macro log VOQMacro.log could not be written: no folder of the user's own could be had for it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.LogFile);
+    host.LogFile = c.LogFile;
+    platform.alerts.clear();
+    const std::string file = Write("m.vmf", "NEW\r\nNEW\r\n");
+    editor.SetText("x = 1");
+    RunMacro(file, false);
+    EXPECT_TRUE(MacrosState.MacroLogPath.empty());
+    ASSERT_EQ(platform.alerts.size(), 1u);
+    EXPECT_EQ(platform.alerts[0].text.rfind(c.Said, 0), 0u) << platform.alerts[0].text;
+    EXPECT_EQ(editor.GetText(), "");
+    EXPECT_FALSE(host.TerminateRequested);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
 }
 
 // A log the user may not write (read-only, a protected folder): the one
@@ -281,7 +299,7 @@ class ContextHost : public FakeMacroHost {
 
 TEST_F(MacroTest, ASolveLineRunsWithTheLinesContext) {
   ContextHost solving;
-  solving.DataFolder = host.DataFolder;
+  solving.LogFile = host.LogFile;
   SetMacroHost(&solving);
   const std::string file = Write("run.vmf", "STOPCRIT TIME=5\r\nSOLVE\r\n");
   const auto before = std::chrono::steady_clock::now();
@@ -303,7 +321,7 @@ class AlertingHost : public FakeMacroHost {
 
 TEST_F(MacroTest, AnErrorAlertNobodyCanReadEndsACommandLineRun) {
   AlertingHost alerting;
-  alerting.DataFolder = host.DataFolder;
+  alerting.LogFile = host.LogFile;
   SetMacroHost(&alerting);
   struct TCase {
     bool Terminate;

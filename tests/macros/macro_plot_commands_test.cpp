@@ -43,7 +43,8 @@ class PlotHost : public EngineMacroHost {
     if (bringToFront) ++broughtToFront;
   }
   int32_t LogicalDpi() const override { return dpi; }
-  std::string UserDataFolder() const override { return "/nonexistent"; }
+  // The lines run one by one, outside any run: no log is opened.
+  std::string MacroLogFile() const override { return std::string(); }
   int changes = 0;
   int broughtToFront = 0;
   int32_t dpi = 96;

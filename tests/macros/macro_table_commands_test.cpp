@@ -55,7 +55,7 @@ class MacroTableCommandsTest : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
-    tables.DataFolder = host.DataFolder;
+    tables.LogFile = host.LogFile;
     SetMacroHost(&tables);
   }
   void TearDown() override {
@@ -333,6 +333,48 @@ TEST_F(MacroTableCommandsTest, AlterValShowsTheNamedTab) {
   EXPECT_EQ(Form(kParametricTableKind)->CurrentTable, 1);
   EXPECT_EQ(TablesState.TableRowCounts[kParametricTableKind], 10);
   EXPECT_EQ(Cell(kParametricTableKind, 1, 2), 7);
+}
+
+// SOLVETABLE run again solves again, and a table whose last run tried
+// was not kept leaves no solution standing: its variables hold what a
+// failed run left (or the guesses of a run never solved), which a SAVESOL
+// after it (a data-exchange client sends each line on its own) refuses to
+// write. y = 1/(P - 2): run 1 (P = 1) gives y = -1, run 3 (P = 3) y = 1
+// (by hand); run 2 divides by zero; run 4 has no P.
+TEST_F(MacroTableCommandsTest, ATableRunThatFailedLeavesNoSolutionToSave) {
+  Compile("y = 1/(P - 2)");
+  ASSERT_EQ(Line("NEWTABLE 'Table 1' 4 P y"), 0);
+  ASSERT_EQ(Line("ALTERVAL 'Table 1' P 1..3 FIRST 1 INC 1"), 0);
+  struct TStep {
+    const char* Range;
+    bool Failed;      // CalcErrorCode set
+    const char* Saved;  // the solution saved after it; "" when refused
+  };
+  const TStep steps[] = {
+      {"1..1", false, "P=1\r\ny=-1\r\n\r\n"},
+      {"1..1", false, "P=1\r\ny=-1\r\n\r\n"},
+      {"1..3", true, ""},
+      {"3..3", false, "P=3\r\ny=1\r\n\r\n"},
+      {"4..4", false, ""},  // unbalanced: the question answered No
+      {"3..3", false, "P=3\r\ny=1\r\n\r\n"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Range);
+    platform.alertAnswers = {kResultNo};  // "Show Debug information?"
+    const int32_t error = Line(std::string("SOLVETABLE 'Table 1' ") + step.Range);
+    EXPECT_EQ(error > 0, step.Failed) << CoreState.MessageText;
+    const std::string file = Path("saved.txt");
+    fs::remove(file);
+    const bool refused = Line("SAVESOL " + file) > 0;
+    EXPECT_EQ(refused, *step.Saved == '\0');
+    EXPECT_EQ(ModelState.SolutionAvailable, !refused);
+    if (!refused) {
+      std::ifstream in(file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), step.Saved);
+    } else {
+      EXPECT_FALSE(fs::exists(file));
+    }
+  }
 }
 
 // A table solved once holds computed values; ALTERVAL and a cell

@@ -4,6 +4,7 @@
 // case runs in a child process (a death test), as the fault ends it.
 #include "platform/foreign_buffer.h"
 #include "platform/foreign_calls.h"
+#include "voq/external.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -245,6 +247,116 @@ TEST(ForeignCallsTest, NoRoutineCanSwitchTheWatchdogOff) {
   // The deadline, the signal's wait, and room for a loaded machine.
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   EXPECT_LE(seconds.count(), kSeconds + kWatchdogSignalSeconds + 3);
+}
+
+// Where the program serves others (TLeaveOverdueCallsScope), a call still
+// under way at its deadline ends its command, not the program: a routine
+// busy in its own library's code is left, and everything it changed is put
+// back (the signal's mask and handler as before the call, so the next
+// call is guarded and watched as ever). It is left only where its caller
+// takes nothing of a left call (MayBeLeft) and only within the scope; a
+// routine that keeps the signal blocked, or one busy in the program's own
+// code (whose locks a call left there could keep taken), is rescued as
+// before, ending the process. One that sleeps in the C library is woken
+// by the signal and returns long before its sleep would have ended, and
+// is told its caller as one that outlived its deadline. The
+// library routines are FAULTY.DLL's (SPIN, SPINBLOCK) and SLOW.DLL's
+// (SLOWSLEEP); each case runs in a child process of its own, all at once.
+TEST(ForeignCallsTest, AnOverdueCallIsLeftOnlyWhereTheProgramGoesOn) {
+  struct TCase {
+    const char* What;
+    const char* Library;  // "" for the test's own SpinForever
+    const char* Routine;
+    bool Scope;
+    bool MayBeLeft;
+    const char* Said;  // on stderr
+    int Status;
+  };
+  const std::string dir = VOQ_TEST_LIBRARY_DIR;
+  const TCase cases[] = {
+      {"spins in its library", "FAULTY.DLL", "SPIN", true, true, "outlived its deadline; the next call returned", 0},
+      {"its caller takes nothing of a left call", "FAULTY.DLL", "SPIN", true, false, "did not return within", 4},
+      {"no other is served", "FAULTY.DLL", "SPIN", false, true, "did not return within", 4},
+      {"keeps the signal blocked", "FAULTY.DLL", "SPINBLOCK", true, true, "still running 1", 4},
+      {"spins in the program's own code", "", "", true, true, "did not return within", 4},
+      {"sleeps in the C library", "SLOW.DLL", "SLOWSLEEP", true, true, "outlived its deadline; the next call returned",
+       0},
+  };
+  constexpr unsigned kSeconds = 1;
+  struct TChild {
+    pid_t Pid = -1;
+    int Errors = -1;
+  };
+  std::vector<TChild> children;
+  const auto start = std::chrono::steady_clock::now();
+  for (const TCase& c : cases) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(pipeEnds[1], STDERR_FILENO);
+      ::close(pipeEnds[0]);
+      SetForeignFaultRescue(TForeignFaultRescue{&SaveForTest, &ReportStillRunningForTest});
+      VoqExternalFunction routine = nullptr;
+      if (*c.Library != '\0') {
+        void* library = ::dlopen((dir + "/" + c.Library).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library != nullptr) routine = reinterpret_cast<VoqExternalFunction>(::dlsym(library, c.Routine));
+        if (routine == nullptr) std::_Exit(9);
+      }
+      std::optional<TLeaveOverdueCallsScope> scope;
+      if (c.Scope) scope.emplace();
+      sigset_t maskBefore;
+      sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
+      ArmCalculationWatchdog(kSeconds);
+      const TForeignCallSite site{kLibrary, kRoutine, kNoFolder, TForeignStage::Call, c.MayBeLeft};
+      // A long sleep: 30 s, far past the deadline.
+      VoqParamNode thirty{};
+      thirty.value = 30;
+      CallForeign(site, [&] {
+        if (routine != nullptr) {
+          char text[256] = "";
+          routine(text, VOQ_MODE_EVALUATE, &thirty);
+        } else {
+          SpinForever();
+        }
+      });
+      if (!ForeignCallLeftAtDeadline()) {
+        std::fprintf(stderr, "returned\n");
+        std::_Exit(0);
+      }
+      ArmCalculationWatchdog(0);
+      sigset_t maskAfter;
+      sigprocmask(SIG_BLOCK, nullptr, &maskAfter);
+      struct sigaction alarmAfter {};
+      sigaction(SIGALRM, nullptr, &alarmAfter);
+      int calls = 0;
+      CallForeign(TForeignCallSite{kLibrary, kRoutine, kNoFolder}, [&] { ++calls; });
+      const bool same = sigismember(&maskAfter, SIGALRM) == sigismember(&maskBefore, SIGALRM);
+      std::fprintf(stderr, "outlived its deadline; the next call %s%s\n",
+                   calls == 1 && !ForeignCallLeftAtDeadline() ? "returned" : "failed",
+                   same ? "" : ", the alarm's mask changed");
+      std::_Exit(0);
+    }
+    ::close(pipeEnds[1]);
+    children.push_back(TChild{pid, pipeEnds[0]});
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    SCOPED_TRACE(cases[i].What);
+    std::string errors;
+    char block[512];
+    for (ssize_t n; (n = ::read(children[i].Errors, block, sizeof block)) > 0;) errors.append(block, size_t(n));
+    ::close(children[i].Errors);
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[i].Pid, &status, 0), children[i].Pid);
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), cases[i].Status) << errors;
+    EXPECT_NE(errors.find(cases[i].Said), std::string::npos) << errors;
+  }
+  // The deadline, the signal's tries, and room for a loaded machine: far
+  // below the sleep's 30 s.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(seconds.count(), kSeconds + kWatchdogSignalSeconds + 5);
 }
 
 TEST(ForeignCallsTest, ACallThatReturnsOrThrowsLeavesNoGuardBehind) {

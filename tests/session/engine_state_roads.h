@@ -121,7 +121,7 @@ inline void RunTheRoads(const std::filesystem::path& folder, MacroHost& host) {
   const TMacroRunResult run = RunMacro((folder / "roads.vmf").string(), false);
   SetMacroHost(nullptr);
   CoreState.ProgramDirectory = programDirectory;
-  std::ifstream logFile(folder / "VOQMacro.log", std::ios::binary);
+  std::ifstream logFile(host.MacroLogFile(), std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(run.Stopped) << run.Message << "\n" << log;
 

@@ -182,8 +182,9 @@ TEST(DdeHiddenTest, AClientsTimeLimitEndsEveryLoopOfItsCommand) {
 }
 
 // A client's RUN under its STOPCRIT TIME 1 of a document whose routine
-// never returns (it is called as the document is read): the program is
-// ended at the limit and the document saved in VOQERROR.VOQ keeps the stop
+// never returns and keeps the watchdog's signal blocked (it is called as
+// the document is read; such a call cannot be left): the program is ended
+// at the limit and the document saved in VOQERROR.VOQ keeps the stop
 // criteria it was read with (a text file's are the stored defaults), not
 // the client's time.
 TEST(DdeHiddenTest, ARescuedDocumentKeepsItsOwnStopCriteria) {
@@ -191,8 +192,9 @@ TEST(DdeHiddenTest, ARescuedDocumentKeepsItsOwnStopCriteria) {
   THiddenProgram program(false);
   ASSERT_TRUE(program.Serving()) << program.Errors();
   const std::string dir = program.Dir();
-  fs::copy_file(std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL", dir + "/SPIN.DLF");
-  std::ofstream(dir + "/spin.txt", std::ios::binary) << "$INCLUDE " << dir << "/SPIN.DLF\r\nx^3 = 8\r\ny = SPIN(x)\r\n";
+  fs::copy_file(std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL", dir + "/SPINBLOCK.DLF");
+  std::ofstream(dir + "/spin.txt", std::ios::binary)
+      << "$INCLUDE " << dir << "/SPINBLOCK.DLF\r\nx^3 = 8\r\ny = SPINBLOCK(x)\r\n";
   QLocalSocket client;
   client.connectToServer(QString::fromStdString(program.Name()));
   ASSERT_TRUE(client.waitForConnected(5000));

@@ -363,9 +363,9 @@ TEST(DdeProgramTest, ClientsThatDoNoWorkGiveTheirPlacesUp) {
 // line: a FUNCTION whose REPEAT never ends is stopped with error 50
 // ("ACK Error") within the limit, for [SOLVE] and for RUN, and the client
 // queued behind it is served. An external routine that never returns is
-// ended a little after the limit as a crash ends it: the document saved in
-// VOQERROR.VOQ, every client's every line answered "ACK Error", the program
-// ended with a failure.
+// left a little after the limit, the command answered "ACK Error", and the
+// program serves on (it ended the program, every client's line answered
+// "ACK Error": AClientsTimeLimitEndsItsOwnCommandNotTheServer).
 TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
   testing::EnsureApplication();
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
@@ -401,24 +401,93 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
 
   EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
   clock.restart();
-  // The routine is called as the document is read; the lines queued
-  // behind it, this client's and another's, are answered too.
+  // The routine is called as the document is read, and again by the
+  // solve; the other client's line queued behind the first is answered
+  // between them.
   client->write(QByteArray::fromStdString("EXECUTE [OPEN " + dir + "/spin.txt]\nEXECUTE [SOLVE]\n"));
   client->flush();
   QTest::qWait(300);
   other->write("INITIATE VOQ\n");
   other->flush();
-  const int status = program.Ended(15000);
-  const std::string errors = program.Errors();
-  EXPECT_EQ(status, 4) << errors;
-  EXPECT_LT(clock.elapsed(), 1000 + int(kWatchdogGraceSeconds) * 1000 + 3000);
-  EXPECT_NE(errors.find("SPIN.DLF did not return within the calculation's time limit."), std::string::npos) << errors;
-  EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
-  for (QLocalSocket* c : {client.get(), other.get()}) {
-    (void)QTest::qWaitFor([&] { return c->bytesAvailable() > 0 || c->state() != QLocalSocket::ConnectedState; }, 2000);
+  std::string replies;
+  (void)QTest::qWaitFor(
+      [&] {
+        replies += client->readAll().toStdString();
+        return replies.size() >= 20;
+      },
+      2 * (1000 + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) * 1000) + 6000);
+  EXPECT_EQ(replies, "ACK Error\nACK Error\n") << program.Errors();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000));
+  EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
+  EXPECT_EQ(program.Ended(0), -1) << program.Errors();
+  EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
+  EXPECT_EQ(TServedProgram::Ask(*other, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// One client's time limit with a routine slower than it ends that client's
+// command, not the server: a function busy in its own code for 20 s, one
+// asleep in the C library for 20 s, and a list-style and an array-style
+// procedure busy for 20 s, called as a document is read ([OPEN], RUN)
+// under the client's STOPCRIT TIME 1, end their commands a little after
+// the limit ("ACK Error"; the busy ones are left, the sleeping one woken
+// and returns), far before their 20 s, and the program serves on: another
+// client is answered between, the same client's next document solves, no
+// VOQERROR.VOQ is written. (The program ended for every client, "did not
+// return within the calculation's time limit".)
+TEST(DdeProgramTest, AClientsTimeLimitEndsItsOwnCommandNotTheServer) {
+  testing::EnsureApplication();
+  const std::string slow = std::string(VOQ_TEST_LIBRARY_DIR) + "/SLOW.DLL";
+  TServedProgram program(0, [&](const std::string& dir) {
+    fs::copy_file(slow, dir + "/SLOWSPIN.DLF");
+    fs::copy_file(slow, dir + "/SLOWSLEEP.DLF");
+    WriteText(dir + "/spin.txt", "$INCLUDE " + dir + "/SLOWSPIN.DLF\r\nx = 20\r\ny = SLOWSPIN(x)\r\n");
+    WriteText(dir + "/sleep.txt", "$INCLUDE " + dir + "/SLOWSLEEP.DLF\r\nx = 20\r\ny = SLOWSLEEP(x)\r\n");
+    fs::copy_file(slow, dir + "/SLOWPROC.DLP");
+    fs::copy_file(slow, dir + "/SLOWARRAY.FDL");
+    WriteText(dir + "/proc.txt", "$INCLUDE " + dir + "/SLOWPROC.DLP\r\nx = 20\r\nCALL SLOWPROC(x : y)\r\n");
+    WriteText(dir + "/array.txt", "$INCLUDE " + dir + "/SLOWARRAY.FDL\r\nx = 20\r\nCALL SLOWARRAY(x : y)\r\n");
+    WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  auto other = Client(program);
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 1]"), "ACK CalcsDone");
+  const std::string commands[] = {
+      "EXECUTE [OPEN " + dir + "/spin.txt]",
+      "EXECUTE [OPEN " + dir + "/sleep.txt]",
+      "EXECUTE [OPEN " + dir + "/proc.txt]",
+      "EXECUTE [OPEN " + dir + "/array.txt]",
+      "REQUEST RUN\t" + dir + "/spin.txt",
+  };
+  // Far below the routines' 20 s.
+  const int bound = (1 + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds)) * 1000 + 7000;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    QElapsedTimer clock;
+    clock.start();
+    client->write(QByteArray::fromStdString(command + "\n"));
+    client->flush();
+    QTest::qWait(300);
+    other->write("INITIATE VOQ\n");
+    other->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, bound)) << program.Errors();
+    EXPECT_EQ(client->readLine().toStdString(), "ACK Error\n");
+    EXPECT_LT(clock.elapsed(), bound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->canReadLine(); }, 5000)) << program.Errors();
+    EXPECT_EQ(other->readLine().toStdString(), "ACK VOQ DDE\n");
   }
-  EXPECT_EQ(client->readAll().toStdString(), "ACK Error\nACK Error\n");
-  EXPECT_EQ(other->readAll().toStdString(), "ACK Error\n");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [OPEN " + dir + "/ok.txt]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [SOLVE]"), "ACK CalcsDone");
+  EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [SAVESOL " + dir + "/ok_out.txt]"), "ACK CalcsDone");
+  std::stringstream solved;
+  solved << std::ifstream(dir + "/ok_out.txt").rdbuf();
+  EXPECT_EQ(solved.str(), "x=3\r\ny=9\r\n\r\n");
+  const std::string errors = program.Errors();
+  EXPECT_EQ(program.Ended(0), -1) << errors;
+  EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
+  // Each command ended at the client's limit, nothing else.
+  EXPECT_EQ(errors.find("is not defined"), std::string::npos) << errors;
 }
 
 // No routine can put the deadline off, whatever it does to SIGALRM or the
@@ -426,18 +495,26 @@ TEST(DdeProgramTest, ACommandEndsWithinStopCritTime) {
 // document that calls a routine blocking the signal, a client's RUN whose
 // document calls one that sets the real-time timer off as it is read (the
 // reading is under the deadline too), and a macro named on the command
-// line calling one that ignores the signal or cancels the alarm. Each
-// program ends at the limit, the grace and the watchdog's wait for its
-// signal, saying why, with the document in VOQERROR.VOQ and status 4;
-// every client line is answered "ACK Error". The four programs run at once.
+// line calling one that ignores the signal or cancels the alarm. The
+// routine that blocks the signal cannot be left: its program ends at the
+// limit, the grace and the watchdog's wait for its signal, saying why,
+// with the document in VOQERROR.VOQ and status 4, as do the macros'
+// (nobody else is served there); every client line is answered "ACK
+// Error". The server's other routine is left at the deadline: its client's
+// lines are answered "ACK Error" and the program serves on. The four
+// programs run at once.
 TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
   testing::EnsureApplication();
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
   struct TCase {
     const char* Routine;
     const char* Road;  // "OPEN", "RUN" or "MACRO"
+    bool Ends;
   };
-  const TCase cases[] = {{"SPINBLOCK", "OPEN"}, {"SPINTIMER", "RUN"}, {"SPINIGNORE", "MACRO"}, {"SPINALARM0", "MACRO"}};
+  const TCase cases[] = {{"SPINBLOCK", "OPEN", true},
+                         {"SPINTIMER", "RUN", false},
+                         {"SPINIGNORE", "MACRO", true},
+                         {"SPINALARM0", "MACRO", true}};
   constexpr int kLimit = 1;
   std::vector<std::unique_ptr<TServedProgram>> programs;
   for (const TCase& c : cases) {
@@ -468,8 +545,24 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
     clients[i]->flush();
   }
   clock.restart();
+  const int callMs = (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds)) * 1000;
   for (size_t i = 0; i < programs.size(); ++i) {
     SCOPED_TRACE(cases[i].Routine);
+    if (!cases[i].Ends) {
+      QLocalSocket* c = clients[i].get();
+      std::string replies;
+      (void)QTest::qWaitFor(
+          [&] {
+            replies += c->readAll().toStdString();
+            return replies.size() >= 20;
+          },
+          2 * callMs + 8000);
+      EXPECT_EQ(replies, "ACK Error\nACK Error\n") << programs[i]->Errors();
+      EXPECT_EQ(TServedProgram::Ask(*c, "INITIATE VOQ"), "ACK VOQ DDE") << programs[i]->Errors();
+      EXPECT_EQ(programs[i]->Ended(0), -1);
+      EXPECT_FALSE(fs::exists(Folder(*programs[i]) + "/VOQERROR.VOQ"));
+      continue;
+    }
     const int status = programs[i]->Ended(20000);
     const std::string errors = programs[i]->Errors();
     EXPECT_EQ(status, 4) << errors;
@@ -483,9 +576,10 @@ TEST(DdeProgramTest, NoRoutineCanPutTheDeadlineOff) {
       EXPECT_EQ(c->readAll().toStdString(), "ACK Error\nACK Error\n");
     }
   }
-  // The limit, the grace, the wait for the signal, the save and a loaded
-  // machine; the macro's programs also started meanwhile.
-  EXPECT_LT(clock.elapsed(), (kLimit + int(kWatchdogGraceSeconds + kWatchdogSignalSeconds) + 8) * 1000);
+  // The limit, the grace, the wait for the signal (twice for the server
+  // that serves on), the save and a loaded machine; the macro's programs
+  // also started meanwhile.
+  EXPECT_LT(clock.elapsed(), 2 * callMs + 8000);
 }
 
 // A client's PLAY runs within the client's STOPCRIT TIME, as its RUN and
@@ -532,14 +626,126 @@ TEST(DdeProgramTest, AClientsPlayRunsInItsTimeAndFindsItsFileByItsName) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
-    // A document a macro opened brings its own stop criteria: the client
-    // sets its time again before each command.
+    // Each case as the first command after the client gave its time (its
+    // time holds for its later commands too: AClientsTimeHoldsForItsLaterCommands).
     EXPECT_EQ(TServedProgram::Ask(*client, "EXECUTE [STOPCRIT TIME 2]"), "ACK CalcsDone");
     // A bound far above the limit: a macro that ran to its own time (10 s)
     // or the document's (an hour) has not answered by then.
     EXPECT_EQ(TServedProgram::Ask(*client, withFolder(c.Line), 9000), withFolder(c.Reply)) << program.Errors();
   }
   EXPECT_TRUE(fs::exists(dir + "/saved.txt"));
+}
+
+// A client runs a calculation again as the menu's F4 twice does, and a
+// command that failed never leaves a solution for its SAVESOL: the second
+// [MINIMIZE] of one document is answered as the first (it was "ACK Error",
+// "x1 is fixed by the equations"), and after a search that was refused, a
+// table whose run 2 divides by zero or one whose run has no input (its
+// question answered No by nobody; it was "ACK CalcsDone"), [SAVESOL] is
+// "ACK Error" and writes nothing (it wrote the first search's solution, and
+// a mix of two runs' values, as if new). A PLAY of a macro searching twice
+// ends at its end. References by hand: w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)
+// is least at x1 = 3, x2 = -1; y = 1/(P - 2) is 1 at P = 3.
+TEST(DdeProgramTest, ACalculationRunsAgainAndAFailedOneLeavesNothingToSave) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/tiny.txt", "w = 1E-25*(1 + (x1-3)^2 + (x2+1)^2)\r\n");
+    WriteText(dir + "/table.txt", "y = 1/(P - 2)\r\n");
+    WriteText(dir + "/twice.vmf", "OPEN " + dir + "/tiny.txt\r\nVAR x1 LOWER=-10 UPPER=10\r\n"
+                                  "VAR x2 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\nSAVESOL " + dir +
+                                  "/p1.txt\r\nMINIMIZE w x1 x2\r\nSAVESOL " + dir + "/p2.txt\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto client = Client(program);
+  const std::string least = "w=1.000E-25\r\nx1=3\r\nx2=-1\r\n\r\n";
+  struct TCase {
+    const char* Line;  // "%d" stands for the folder
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {"EXECUTE [OPEN %d/tiny.txt]", "ACK CalcsDone"},
+      {"EXECUTE [VAR x1 LOWER=-10 UPPER=10]", "ACK CalcsDone"},
+      {"EXECUTE [VAR x2 LOWER=-10 UPPER=10]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/s1.txt]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/s2.txt]", "ACK CalcsDone"},
+      {"REQUEST [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1 nothere]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no1.txt]", "ACK Error"},
+      {"EXECUTE [MINIMIZE w x1 x2]", "ACK CalcsDone"},
+      {"EXECUTE [MINIMIZE w x1]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no2.txt]", "ACK Error"},
+      {"EXECUTE PLAY %d/twice.vmf", "ACK PLAY %d/twice.vmf"},
+      {"EXECUTE [OPEN %d/table.txt]", "ACK CalcsDone"},
+      {"EXECUTE [NEWTABLE T 4 P y]", "ACK CalcsDone"},
+      {"EXECUTE [ALTERVAL T P 1..3 FIRST 1 INC 1]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 3..3]", "ACK CalcsDone"},
+      {"EXECUTE [SAVESOL %d/t1.txt]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 1..3]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no3.txt]", "ACK Error"},
+      {"EXECUTE [SOLVETABLE T 3..3]", "ACK CalcsDone"},
+      {"EXECUTE [SOLVETABLE T 4..4]", "ACK Error"},
+      {"EXECUTE [SAVESOL %d/no4.txt]", "ACK Error"},
+  };
+  auto withFolder = [&dir](std::string text) {
+    for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at)) text.replace(at, 2, dir);
+    return text;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(TServedProgram::Ask(*client, withFolder(c.Line), 30000), withFolder(c.Reply)) << program.Errors();
+  }
+  auto read = [&dir](const std::string& name) {
+    std::stringstream text;
+    text << std::ifstream(dir + "/" + name, std::ios::binary).rdbuf();
+    return text.str();
+  };
+  for (const char* name : {"s1.txt", "s2.txt", "p1.txt", "p2.txt"}) EXPECT_EQ(read(name), least) << name;
+  EXPECT_EQ(read("t1.txt"), "P=3\r\ny=1\r\n\r\n");
+  for (const char* name : {"no1.txt", "no2.txt", "no3.txt", "no4.txt"}) EXPECT_FALSE(fs::exists(dir + "/" + name));
+}
+
+// A client's STOPCRIT TIME holds for its own later commands, whatever
+// document is open: a second PLAY of a macro that opens a document whose
+// criteria give an hour, a RUN of it, and a [SOLVE] after another client
+// gave a longer time and opened it, each end at the client's 2 s (a second
+// PLAY ran for the document's hour, holding the server). Its ordinary work
+// goes on within it. The bound is far above the limit: a command left to
+// the document's hour or the other client's 30 s has not answered by then.
+TEST(DdeProgramTest, AClientsTimeHoldsForItsLaterCommands) {
+  testing::EnsureApplication();
+  TServedProgram program(0, [](const std::string& dir) {
+    WriteText(dir + "/loop.txt", "FUNCTION Forever(a)\r\n  x := a\r\n  REPEAT\r\n    x := x + 1\r\n  UNTIL x < 0\r\n"
+                                 "  Forever := x\r\nEND\r\ny = Forever(1)\r\n");
+    WriteText(dir + "/doc.vmf", "OPEN " + dir + "/loop.txt\r\nSOLVE\r\n");
+    WriteText(dir + "/ok.txt", "x = 3\r\ny = x^2\r\n");
+  });
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const std::string dir = Folder(program);
+  auto timed = Client(program);
+  auto other = Client(program);
+  struct TCase {
+    bool Other;        // sent by the other client
+    std::string Line;
+    const char* Reply;
+  };
+  const TCase cases[] = {
+      {false, "EXECUTE [STOPCRIT TIME 2]", "ACK CalcsDone"},
+      {false, "EXECUTE PLAY " + dir + "/doc.vmf", "ACK Error"},
+      {false, "EXECUTE PLAY " + dir + "/doc.vmf", "ACK Error"},
+      {false, "REQUEST RUN\t" + dir + "/loop.txt", "ACK Error"},
+      {true, "EXECUTE [STOPCRIT TIME 30]", "ACK CalcsDone"},
+      {true, "EXECUTE [OPEN " + dir + "/loop.txt]", "ACK CalcsDone"},
+      {false, "EXECUTE [SOLVE]", "ACK Error"},
+      {false, "EXECUTE [OPEN " + dir + "/ok.txt]", "ACK CalcsDone"},
+      {false, "EXECUTE [SOLVE]", "ACK CalcsDone"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(TServedProgram::Ask(c.Other ? *other : *timed, c.Line, 9000), c.Reply) << program.Errors();
+  }
 }
 
 // A passing check is no error where nobody reads its summary; a failing
@@ -600,6 +806,60 @@ TEST(DdeProgramTest, ABurstOfConnectionsNeverDropsAWorkingClient) {
   }
   previous.clear();
   EXPECT_EQ(TServedProgram::Ask(*user, "INITIATE VOQ"), "ACK VOQ DDE");
+}
+
+// Connections that greet and do no work never push out the user's client,
+// which works with pauses: with every place of 64 descriptors (16) taken,
+// 20 connections come, each greeting once (or again every second), and
+// wait for places; the user's client, which had its commands carried out
+// before they came, opens and solves a document after each pause longer
+// than a newcomer's wait, and every command is answered (it was dropped
+// after the first pause, its next commands a broken pipe: a newcomer took
+// the place of the client idle longest, whatever work it had done).
+TEST(DdeProgramTest, AWorkingClientKeepsItsPlaceBeforeConnectionsThatOnlyGreet) {
+  testing::EnsureApplication();
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "greeting every second" : "greeting once");
+    TServedProgram program(64, [](const std::string& dir) { WriteText(dir + "/q.txt", "x^3 + x = 10\r\n"); });
+    ASSERT_TRUE(program.Serving()) << program.Errors();
+    const std::string dir = Folder(program);
+    auto user = Client(program);
+    const std::string open = "EXECUTE [OPEN " + dir + "/q.txt]";
+    EXPECT_EQ(TServedProgram::Ask(*user, open), "ACK CalcsDone");
+    EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [SOLVE]"), "ACK CalcsDone");
+    std::vector<std::unique_ptr<QLocalSocket>> crowd;
+    for (int i = 0; i < 20; ++i) {
+      crowd.push_back(std::make_unique<QLocalSocket>());
+      crowd.back()->connectToServer(QString::fromStdString(program.Name()));
+      crowd.back()->write("INITIATE VOQ DDE\n");
+    }
+    std::vector<bool> answered(crowd.size(), false);
+    auto readCrowd = [&] {
+      for (size_t i = 0; i < crowd.size(); ++i)
+        if (!crowd[i]->readAll().isEmpty()) answered[i] = true;
+    };
+    QTimer greet;
+    greet.setInterval(1000);
+    QObject::connect(&greet, &QTimer::timeout, [&] {
+      readCrowd();
+      for (auto& c : crowd)
+        if (c->state() == QLocalSocket::ConnectedState) c->write("INITIATE VOQ DDE\n");
+    });
+    if (again) greet.start();
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      QTest::qWait(kDdeIdleMilliseconds + 500);
+      ASSERT_EQ(user->state(), QLocalSocket::ConnectedState) << "the user's client was dropped";
+      EXPECT_EQ(TServedProgram::Ask(*user, open, 20000), "ACK CalcsDone");
+      EXPECT_EQ(TServedProgram::Ask(*user, "EXECUTE [SOLVE]", 20000), "ACK CalcsDone");
+    }
+    greet.stop();
+    // The newcomers were let in all the same: beyond the 15 places left
+    // free, those that stood took the places of connections that only
+    // greeted.
+    readCrowd();
+    EXPECT_GT(std::count(answered.begin(), answered.end(), true), 15);
+  }
 }
 
 // A client that sends without reading its replies: once its unread

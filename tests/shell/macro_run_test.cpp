@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "documents/shell_commands.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
+#include "macros/macros_state.h"
 #include "model/document_settings.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
@@ -30,6 +32,8 @@
 #include "shell/equations_form.h"
 #include "shell/file_menu.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "core/user_runtime_folder.h"
 
 namespace voq {
 namespace {
@@ -58,7 +62,7 @@ class MacroRunTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::vector<std::string> LogLines() const {
-    std::ifstream in(Path(kMacroLogName), std::ios::binary);
+    std::ifstream in(MacrosState.MacroLogPath, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
@@ -69,6 +73,31 @@ class MacroRunTest : public ::testing::Test {
   std::unique_ptr<TVOQ_D> window_;
   std::unique_ptr<TFileMenu> menu_;
 };
+
+// The desktop program's log goes to the user's runtime folder, where its
+// single-copy lock is, never beside the program: there every user's and
+// every copy's macro wrote one log over the others'. Copy n (its title
+// "VOQ(n)") writes a log of its own.
+TEST_F(MacroRunTest, TheLogGoesToTheUsersFolderNamedForTheCopy) {
+  std::ofstream(Path("m.vmf"), std::ios::binary) << "NEW\r\n";
+  const std::string folder = UserRuntimeFolder(CurrentUserRuntimePlace(fs::temp_directory_path().string()));
+  ASSERT_FALSE(folder.empty());
+  const std::string title = ShellState.InstanceTitle;
+  for (const auto& [copy, name] : {std::pair<const char*, const char*>{"VOQ", "VOQMacro.log"},
+                                   std::pair<const char*, const char*>{"VOQ(2)", "VOQMacro(2).log"}}) {
+    SCOPED_TRACE(copy);
+    ShellState.InstanceTitle = copy;
+    fs::remove(folder + "/" + name);
+    ShellCommands().RunMacro(Path("m.vmf"), false);
+    EXPECT_EQ(MacrosState.MacroLogPath, folder + "/" + name);
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "NEW");
+    fs::remove(folder + "/" + name);
+  }
+  ShellState.InstanceTitle = title;
+  EXPECT_FALSE(fs::exists(Path(kMacroLogName)));
+}
 
 TEST_F(MacroRunTest, ACommandLineMacroOpensSolvesAndSavesThroughTheMainWindow) {
   Equations().SetText("T^2 = 4*T + 5");

@@ -7,9 +7,10 @@
 // calculation the keys and the clients wait for, and Esc stops it. After
 // a Solve Table the Integral table shows a tab per run, and the Print
 // dialog names the run shown; File > New leaves the Diagram window out of
-// edit mode; Auto Load opens the selection of the start-up libraries.
-// What a routine left behind that acts after its call shows its box as a
-// fault inside the call does; a child a routine forks shows none.
+// edit mode; Auto Load opens the selection of the start-up libraries. A
+// plot a client makes comes up in front. What a routine left behind that
+// acts after its call shows its box as a fault inside the call does; a
+// child a routine forks shows none.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -875,6 +876,82 @@ TEST(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone
     EXPECT_TRUE(program.X().Press(box, "Return"));
     EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
     EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
+  }
+}
+
+// A plot a client makes comes up in front as the Plot Setup's OK brings
+// one, whatever command makes it: PROPPLOT and NEWCONTOURPLOT drew their
+// plot and left the Plot window hidden (only a macro played from the
+// Macro window showed it), NEWPLOT and OVERLAYPLOT showed it. A client's
+// PLAY of a macro file that makes a property plot too. With the Equations
+// window maximized, the child window in front names itself in the main
+// window's caption; Ctrl+E brings the Equations window back between the
+// commands.
+TEST(ProgramOnADisplayTest, APlotAClientMakesComesUpInFront) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program([](const std::string& dir) {
+    WriteText(dir + "/start.txt", "z = x + y\r\n");
+    WriteText(dir + "/ph.vmf", "PROPPLOT R134A PH 1 100 0 \r\n");
+  });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  const auto caption = [&] {
+    std::string name = x.Tool({"getwindowname", QString::fromStdString(main)});
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  };
+  const auto inFront = [&](const std::string& child) {
+    const std::string tail = " - [" + child + "]";
+    return QTest::qWaitFor(
+        [&] {
+          const std::string now = caption();
+          return now.size() >= tail.size() && now.compare(now.size() - tail.size(), tail.size(), tail) == 0;
+        },
+        wait);
+  };
+  const auto ask = [&](const std::string& line) {
+    client->write(QByteArray::fromStdString(line + "\n"));
+    client->flush();
+    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) return std::string();
+    std::string reply = client->readLine().toStdString();
+    if (!reply.empty() && reply.back() == '\n') reply.pop_back();
+    return reply;
+  };
+  // A double click on the Equations window's title bar maximizes it.
+  (void)x.Tool({"mousemove", "200", "70", "click", "--repeat", "2", "1"});
+  ASSERT_TRUE(inFront("Equations Window")) << "the Equations window is not maximized: " << caption();
+  // A table for the plots of table data: z = x + y over a 3 x 3 grid.
+  ASSERT_EQ(ask("EXECUTE [NEWTABLE T 9 x y z]"), "ACK CalcsDone");
+  for (int run = 1; run <= 9; ++run) {
+    const std::string cell = "EXECUTE [PARAMETRIC['T'," + std::to_string(run) + ",";
+    ASSERT_EQ(ask(cell + "1]=" + std::to_string((run - 1) % 3 + 1) + "]"), "ACK CalcsDone");
+    ASSERT_EQ(ask(cell + "2]=" + std::to_string((run - 1) / 3 + 1) + "]"), "ACK CalcsDone");
+  }
+  ASSERT_EQ(ask("EXECUTE [SOLVETABLE T 1..9]"), "ACK CalcsDone") << program.Errors();
+  const struct {
+    std::string Line;
+    const char* Reply;
+    const char* Plot;  // the caption of the plot in front
+  } cases[] = {
+      {"EXECUTE [PROPPLOT R134A TS 1 100 0 ]", "ACK CalcsDone", "T-s: R134a"},
+      {"EXECUTE [NEWPLOT TABLE=PAR1 X=x Y=z]", "ACK CalcsDone", "Plot 2"},
+      {"EXECUTE [OVERLAYPLOT 2 TABLE=PAR1 X=y Y=z]", "ACK CalcsDone", "Plot 2"},
+      {"EXECUTE [NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z]", "ACK CalcsDone", "Plot 3"},
+      {"REQUEST PLAY " + program.Dir() + "/ph.vmf", "ACK CalcsDone", "P-h: R134a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ASSERT_TRUE(x.Press(main, "ctrl+e"));
+    ASSERT_TRUE(inFront("Equations Window")) << caption();
+    EXPECT_EQ(ask(c.Line), c.Reply) << program.Errors();
+    EXPECT_TRUE(inFront(c.Plot)) << "the plot is not in front: " << caption();
   }
 }
 

@@ -660,6 +660,59 @@ TEST(ProgramStartTest, ASolutionSavedToAPipeNobodyReadsStopsTheMacro) {
   fs::remove_all(dir);
 }
 
+// A macro's log goes to the user's runtime folder, where the single-copy
+// locks are, never beside the program (where every user's and every
+// copy's macro wrote one log over the others'); a second copy, started
+// while another copy holds the first copy's lock, writes a log of its own
+// and leaves the first copy's as it was.
+TEST(ProgramStartTest, AMacrosLogGoesToTheUsersFolderOneForEachCopy) {
+  const std::string dir = MakeProgramCopy("voq_start_log");
+  WriteText(fs::path(dir) / "first.vmf", "NEW\r\n");
+  WriteText(fs::path(dir) / "second.vmf", "NEW\r\nNEW\r\n");
+  const fs::path runtime = fs::path(dir) / "rt";
+  const TProgramRun first = RunCopy(dir, {"first.vmf"});
+  ASSERT_TRUE(first.Finished);
+  EXPECT_EQ(first.Status, 0) << first.Errors;
+  EXPECT_FALSE(fs::exists(fs::path(dir) / "VOQMacro.log")) << "the log was written beside the program";
+  const std::string log = ReadText(runtime / "VOQMacro.log");
+  EXPECT_NE(log.find("Starting execution of first.vmf"), std::string::npos) << log;
+  // Another copy of the user's holds the first copy's lock, as a running
+  // program does.
+  const int lock = ::open((runtime / "VOQApp.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_SH), 0);
+  const TProgramRun second = RunCopy(dir, {"second.vmf"});
+  ::close(lock);
+  ASSERT_TRUE(second.Finished);
+  EXPECT_EQ(second.Status, 0) << second.Errors;
+  const std::string secondLog = ReadText(runtime / "VOQMacro(2).log");
+  EXPECT_NE(secondLog.find("Starting execution of second.vmf"), std::string::npos) << secondLog;
+  EXPECT_EQ(ReadText(runtime / "VOQMacro.log"), log);
+  EXPECT_FALSE(fs::exists(fs::path(dir) / "VOQMacro.log"));
+  fs::remove_all(dir);
+}
+
+// A macro named on the command line without a display, whose solve fails
+// in a block: nobody can answer "Update guess values and continue?", the
+// script's No stops the macro, and the program ends with what the box
+// said, not "Calculations cancelled by user.": nobody cancelled. The log
+// says the same.
+TEST(ProgramStartTest, AHeadlessMacroWhoseBlockFailsEndsWithTheFailure) {
+  const std::string dir = MakeProgramCopy("voq_start_block");
+  WriteText(fs::path(dir) / "block.txt", "x^2 + y^2 = -1\r\nx*y = 2\r\n");
+  WriteText(fs::path(dir) / "run.vmf", "OPEN block.txt\r\nSOLVE\r\n");
+  const TProgramRun run = RunCopy(dir, {"run.vmf"});
+  ASSERT_TRUE(run.Finished);
+  EXPECT_EQ(run.Status, 1) << run.Errors;
+  const std::string reason =
+      "The problem failed to converge in the allowable number of iterations  while solving equations in Block 1.";
+  EXPECT_NE(run.Errors.find("voq: the macro run.vmf stopped: " + reason + "\n"), std::string::npos) << run.Errors;
+  EXPECT_EQ(run.Errors.find("cancelled"), std::string::npos) << run.Errors;
+  const std::string log = ReadText(fs::path(dir) / "rt" / "VOQMacro.log");
+  EXPECT_NE(log.find("*** Error *** " + reason), std::string::npos) << log;
+  fs::remove_all(dir);
+}
+
 // "voq /HIDE" where nobody watches (the offscreen platform) while another
 // copy runs: the "another copy is running" question cannot be seen, so the
 // copy starts as with "/MULT" and serves its clients (its socket appears)

@@ -442,7 +442,7 @@ TEST_F(ResultWindowsTruthTest, APlotCommandWithoutItsColumnsStopsWithItsError) {
     ShellCommands().RunMacro(Path("plot.vmf"), false);
     EXPECT_EQ(CoreState.CalcErrorCode, c.Error);
     EXPECT_FALSE(fs::exists(Path("after.txt"))) << "the macro went on";
-    std::ifstream log(Path(kMacroLogName), std::ios::binary);
+    std::ifstream log(MacrosState.MacroLogPath, std::ios::binary);
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find(std::string("*** Error *** ") + c.Message), std::string::npos) << logged;
     // The command's own log line ends before the error's.

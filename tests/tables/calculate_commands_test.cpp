@@ -468,6 +468,24 @@ TEST_F(CalculateCommandsTest, MinMaxFindsTheVertexOfTheParabola) {
   EXPECT_FALSE(calculating);
 }
 
+// Min/Max run again finds the vertex again: the menu compiles for each
+// search, so the one before leaves nothing that fixes x (the macro and the
+// socket keep to this road, macro_commands_test.cpp and
+// dde_program_test.cpp).
+TEST_F(CalculateCommandsTest, MinMaxRunAgainFindsTheVertexAgain) {
+  editor.SetText("y = (x-2)^2 + 1");
+  platform.alertAnswers = {kResultYes};  // "Set bounds?" the first time
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE(time);
+    commands.MinMax1Click();
+    ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+    EXPECT_EQ(minMax.shown, time);
+    EXPECT_NEAR(double(ValueOf("x")), 2.0, 1e-3);
+    EXPECT_NEAR(double(ValueOf("y")), 1.0, 1e-6);
+    EXPECT_TRUE(ModelState.SolutionAvailable);
+  }
+}
+
 // The menu's Min/Max is a calculation: while it runs (its dialog is its
 // own, shown inside it) a Solve or another Min/Max started by a key or a
 // client does nothing, and the optimisation goes on to its answer.
