@@ -1325,6 +1325,9 @@ bool RunForeignCall(const TForeignCallSite& site, void (*call)(void*), void* con
     CancelLeftTimers(timers);
     RestoreSignalHandling(saved);
     lastCallLeft = true;
+    // The program goes on here too: a call that took its memory is rescued
+    // now, as one that returned.
+    CheckMemoryLeft(site);
     return false;
   }
   activeFrame = &frame;

@@ -19,7 +19,8 @@
  *
  * Memory: GREEDY allocates 1 MB at a time until nothing is left and keeps
  * it all, answering the megabytes taken; GREEDYFREE does the same and
- * frees it all before it returns.
+ * frees it all before it returns; GREEDYSPIN takes it all as GREEDY does
+ * and then never returns, busy in its own code.
  *
  * A listing library, so one file serves every case. */
 #define _GNU_SOURCE
@@ -36,7 +37,8 @@
 
 void DLFNames(char* names) {
   strcpy(names,
-         "RAISE,LATEKILL,LATERAISE,PIPE,LATEPIPE,FORKEXEC,FORKRETURN,FORKEXIT,FORKCRASH,FORKTHREAD,GREEDY,GREEDYFREE");
+         "RAISE,LATEKILL,LATERAISE,PIPE,LATEPIPE,FORKEXEC,FORKRETURN,FORKEXIT,FORKCRASH,FORKTHREAD,GREEDY,GREEDYFREE,"
+         "GREEDYSPIN");
 }
 
 static int Syntax(char* text, int32_t mode, const char* name) {
@@ -254,4 +256,11 @@ double GREEDYFREE(char* text, int32_t mode, const VoqParamNode* inputs) {
     taken = next;
   }
   return megabytes;
+}
+
+double GREEDYSPIN(char* text, int32_t mode, const VoqParamNode* inputs) {
+  if (Syntax(text, mode, "GREEDYSPIN")) return 0;
+  GREEDY(text, mode, inputs);
+  volatile unsigned long spins = 0;
+  for (;;) ++spins;
 }

@@ -4,7 +4,8 @@
 // saved, what happened named) instead of ending the program without a word.
 // A request to end from outside keeps its meaning. A child process a
 // routine forks is none of the program's: the guard stands aside in it. A
-// routine that returns having taken the memory is rescued as it returns.
+// routine that returns having taken the memory, or is left at its deadline
+// having taken it, is rescued then.
 // Each case runs in a child process of its own, as a rescue ends it; the
 // children of a test run at once.
 #include "platform/foreign_calls.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -404,7 +406,7 @@ struct TUnruly {
     CallForeign(TForeignCallSite{Path, kNoFolder, kNoFolder}, [this] { Handle = ::dlopen(Path.c_str(), RTLD_NOW); });
     GuardLibraryImports(Handle);
   }
-  double Call(const char* name, double x = 0) {
+  double Call(const char* name, double x = 0, bool mayBeLeft = false) {
     using TRoutine = double (*)(char*, int32_t, const void*);
     auto routine = reinterpret_cast<TRoutine>(::dlsym(Handle, name));
     if (routine == nullptr) return -1000;
@@ -414,7 +416,8 @@ struct TUnruly {
     } input{x, nullptr};
     char text[256] = "";
     double y = 0;
-    CallForeign(TForeignCallSite{Path, name, kNoFolder}, [&] { y = routine(text, 1, &input); });
+    CallForeign(TForeignCallSite{Path, name, kNoFolder, TForeignStage::Call, mayBeLeft},
+                [&] { y = routine(text, 1, &input); });
     return y;
   }
 };
@@ -468,23 +471,33 @@ rlim_t AddressSpaceInUse() {
 // it, data as ulimit -d does), a routine that takes all the memory and
 // keeps it is rescued as it returns: the room the guard kept is let go, so
 // the save runs; one that frees what it took before it returns leaves the
-// program as it was, though the freed blocks may stay with the heap.
+// program as it was, though the freed blocks may stay with the heap. Where
+// the program serves others, one that takes it all and is then left at its
+// deadline is rescued so too, for the program would go on without memory.
 TEST(ForeignLeftoverSignalsTest, ARoutineThatTakesTheMemoryIsRescuedAsItReturns) {
   const struct {
     int Limit;
     const char* What;
   } limits[] = {{RLIMIT_AS, "address space"}, {RLIMIT_DATA, "data"}};
+  const char* const routines[] = {"GREEDY", "GREEDYFREE", "GREEDYSPIN"};
   std::vector<std::function<void(int)>> bodies;
   for (const auto& l : limits) {
-    for (const char* routine : {"GREEDY", "GREEDYFREE"}) {
+    for (const char* routine : routines) {
       bodies.push_back([&l, routine](int) {
         Armed();
         TUnruly library;
+        const bool left = std::string(routine) == "GREEDYSPIN";
+        // Armed before the limit: its thread needs a stack.
+        std::optional<TLeaveOverdueCallsScope> scope;
+        if (left) {
+          scope.emplace();
+          ArmCalculationWatchdog(1);
+        }
         // Room for the test itself, and 256 MB for the routine to take.
         const rlim_t limit = AddressSpaceInUse() + (rlim_t(256) << 20);
         const rlimit memory{limit, limit};
         if (::setrlimit(l.Limit, &memory) != 0) return;
-        const double taken = library.Call(routine);
+        const double taken = library.Call(routine, 0, left);
         std::fprintf(stderr, "returned after taking %g MB\n", taken);
       });
     }
@@ -492,12 +505,13 @@ TEST(ForeignLeftoverSignalsTest, ARoutineThatTakesTheMemoryIsRescuedAsItReturns)
   const std::vector<TChildEnd> ends = RunChildren(bodies);
   size_t i = 0;
   for (const auto& l : limits) {
-    for (const char* routine : {"GREEDY", "GREEDYFREE"}) {
+    for (const char* routine : routines) {
       const TChildEnd& end = ends[i++];
       SCOPED_TRACE(std::string(routine) + " under a limit of " + l.What);
-      if (std::string(routine) == "GREEDY") {
+      if (std::string(routine) != "GREEDYFREE") {
         EXPECT_EQ(end.Status, kForeignFaultExitCode) << end.Errors;
-        EXPECT_NE(end.Errors.find("reported: the external routine GREEDY of " + std::string(VOQ_TEST_LIBRARY_DIR) +
+        EXPECT_NE(end.Errors.find("reported: the external routine " + std::string(routine) + " of " +
+                                  std::string(VOQ_TEST_LIBRARY_DIR) +
                                   "/UNRULY.DLL returned with nearly all the memory the program may use taken (less "
                                   "than " +
                                   std::to_string(kMemoryRoomMegabytes) + " MB left) (saved 1)"),
