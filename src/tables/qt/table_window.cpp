@@ -86,7 +86,17 @@ void TTableGridView::scrollContentsBy(int, int) {
 void TTableGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   QtCanvas canvas(painter);
-  window_->grid_.DrawGrid(canvas, viewport()->width(), viewport()->height(), hasFocus() || editor_->hasFocus());
+  // A grid fitted anew to its font (more rows, another table font) has new
+  // cell places: the scroll bars follow them, and the cells are drawn again
+  // at their places once this paint is over.
+  if (window_->grid_.DrawGrid(canvas, viewport()->width(), viewport()->height(), hasFocus() || editor_->hasFocus()))
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          SyncScrollBars();
+          viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void TTableGridView::resizeEvent(QResizeEvent* event) {
