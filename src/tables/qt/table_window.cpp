@@ -489,6 +489,13 @@ bool TTableWindow::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::RightButton) {
       const int index = tabs_->tabAt(mouse->position().toPoint());
       if (index < 0) return true;
+      // The tab pressed comes to the front first, as a left press brings it:
+      // its information box then stands over its own values, not over the
+      // tab shown before (an Integral table's previous run).
+      if (index != shownTab_) {
+        tabs_->setCurrentIndex(index);
+        if (shownTab_ != index) return true;
+      }
       grid_.TabRightPress(index, *dialogs_);
       if (grid_.Form() == nullptr) {
         if (OnFreed) OnFreed();
