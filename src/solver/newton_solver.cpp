@@ -933,7 +933,7 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   if (plainSolve && SolverState.ProgressDlg == nullptr) {
     ownDialog = CreateProgressDialog();
     SolverState.ProgressDlg = ownDialog.get();
-    if (!CoreState.PlayingMacroFile && !CoreState.HiddenMode) SolverState.ProgressDlg->FormActivate();
+    if (SolverState.ProgressDlg->Shown) SolverState.ProgressDlg->FormActivate();
   }
 
   summary.Converged = true;
