@@ -688,5 +688,32 @@ TEST_F(ProgressDisplayTest, OpensOnlyForSomebodyWhoFollowsIt) {
   }
 }
 
+// The final display's "Maximum residual" is the largest relative residual
+// of the solution shown, the figure the Residuals window lists, as during
+// the iterations. The first equation's terms are 7E12: the solve stops by
+// the relative tolerance with an absolute residual far above it, and the
+// box once showed that one. x^2 + x = 7.3 gives x = (sqrt(30.2) - 1)/2 =
+// 2.2477... (by hand).
+TEST_F(ProgressDisplayTest, TheFinalDisplayShowsTheLargestRelativeResidual) {
+  editor.SetText("x^2*1E12 + y*1E12 = 7E12\r\nx - y = 0.3");
+  commands.Solve1Click();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(double(ValueOf("x")), (std::sqrt(30.2) - 1) / 2, 1E-6);
+  ASSERT_TRUE(progress.finalFigures.Final) << "no final display";
+  const long double shown = std::stold(progress.finalFigures.Residual);
+  // The solution converged to the tolerance: so is the figure shown.
+  EXPECT_LE(std::fabs(shown), ModelState.StopCriteria.RelativeResidualTolerance) << progress.finalFigures.Residual;
+  long double largest = 0;
+  long double absolute = 0;
+  for (const TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+    if (std::fabs(e->RelativeResidual) > std::fabs(largest)) largest = e->RelativeResidual;
+    absolute = std::max(absolute, std::fabs(e->Residual));
+  }
+  // The document tells the two apart: its absolute residual is above the
+  // tolerance.
+  EXPECT_GT(absolute, ModelState.StopCriteria.RelativeResidualTolerance);
+  EXPECT_NEAR(double(shown), double(largest), std::fabs(double(largest)) * 1E-3);
+}
+
 }  // namespace
 }  // namespace voq
