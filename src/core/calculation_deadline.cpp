@@ -60,4 +60,12 @@ TDeadline CalculationDeadline() {
 
 bool CalculationDeadlineReached() { return CoreState.DeadlineReached; }
 
+bool CalculationRuns() { return CoreState.RunningCommand.has_value() || CoreState.CalculationScopeOpen; }
+
+TCalculationScope::TCalculationScope() : saved_(CoreState.CalculationScopeOpen) {
+  CoreState.CalculationScopeOpen = true;
+}
+
+TCalculationScope::~TCalculationScope() { CoreState.CalculationScopeOpen = saved_; }
+
 }  // namespace voq

@@ -44,4 +44,26 @@ TDeadline CalculationDeadline();
 // Whether the deadline, not a key, asked the calculation to stop.
 bool CalculationDeadlineReached();
 
+// A calculation runs, whichever road started it: a command's scope is open
+// (every road that solves passes one: the Calculate menu's commands, a
+// table's own Run, the Diagram window's buttons, a macro's line, a
+// client's command), or a calculation's own scope (TCalculationScope: a
+// compile, a macro's whole run). A front end starts no command of its own
+// inside one, its clients wait, and Esc asks it to stop.
+bool CalculationRuns();
+
+// A calculation from here to the scope's end, for CalculationRuns: a
+// compile (it evaluates routines and polls for Esc as it reads) and a
+// macro's run, between its lines too. Nests; puts back what was there.
+class TCalculationScope {
+ public:
+  TCalculationScope();
+  ~TCalculationScope();
+  TCalculationScope(const TCalculationScope&) = delete;
+  TCalculationScope& operator=(const TCalculationScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace voq

@@ -149,6 +149,11 @@ struct TCoreState {
   // A macro plays from the Macro window: its problems stop the run and are
   // shown instead of only logged; the progress window does not wait.
   bool MacroPlayingFromWindow = false;
+  // A calculation's scope is open (calculation_deadline.h,
+  // TCalculationScope): a compile, which evaluates routines as it reads, or
+  // a macro's whole run, between its lines too. No other command starts
+  // inside it.
+  bool CalculationScopeOpen = false;
   // The solve was started from the Diagram window: the progress window
   // does not wait for Continue either.
   bool SolveFromDiagram = false;

@@ -185,6 +185,9 @@ void RunWithinStopCriteriaTime(const std::function<void()>& command) {
 
 TMacroRunResult RunMacro(const std::string& source, bool terminate) {
   TMacroRunResult result;
+  // The whole run is one calculation: no command of the program's own
+  // starts between two of its lines either.
+  const TCalculationScope running;
   MacroSource input(source);
   CoreState.MacroPlayingFromWindow = input.Window();
   // The word processor a macro drives is opened by the run that uses it.
@@ -229,6 +232,9 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
       CoreState.CalcErrorCode = 100;
       CoreState.MessageText = WithoutClosingQuestion(CoreState.LastAlertText);
     }
+    // The window system runs between two lines: Esc pressed then stops the
+    // run as it stops a line's calculation.
+    Macros().ProcessEvents();
     const bool failed = CoreState.CalcErrorCode > 0;
     if (failed) {
       if (CoreState.CalcErrorCode != 100) CoreState.MessageText = GetMessageText(CoreState.CalcErrorCode);
@@ -250,7 +256,6 @@ TMacroRunResult RunMacro(const std::string& source, bool terminate) {
         if (!MacroLineErrorShown() && !shownByLine) ShowAlert(CoreState.MessageText, kAlertErrorOk, false);
       }
     }
-    Macros().ProcessEvents();
     if (failed) break;
   }
   WriteMacroLog("Stopping at: " + NowText() + "\n");

@@ -422,7 +422,10 @@ int32_t TFormattedEquations::DrawFormatEqns(int32_t top, int32_t visibleTop, int
   bool firstRoutine = true;
   for (int32_t slot = 1; slot <= ModelState.FunctionCount; ++slot) {
     const TRoutineRecord* r = RoutineAt(slot);
-    if (r == nullptr || r->IsLibrary != 0 || r->FirstStatement == nullptr) continue;
+    // A slot keeps a routine the text no longer defines (deleted, or its
+    // header renamed) until another document is opened: only the routines
+    // the last read defined are the document's.
+    if (r == nullptr || r->IsLibrary != 0 || r->Defined == 0 || r->FirstStatement == nullptr) continue;
     if (!full && y > visibleBottom + 64) break;
     if (firstRoutine) {
       DrawCommentsUpTo(r->HeaderStart, nullptr, 0, LineOf(r->HeaderStart), x0, y);

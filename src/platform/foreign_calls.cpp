@@ -174,6 +174,10 @@ struct TWatchdogClock {
   // Each arming and disarming; a wait of an older one is over.
   uint64_t Generation = 0;
   std::chrono::steady_clock::time_point Deadline;
+  // Boxes waiting for their person (HoldCalculationWatchdog), and since
+  // when the first of them waits.
+  int Holds = 0;
+  std::chrono::steady_clock::time_point HeldSince;
 };
 // Never destroyed: the watchdog's thread waits on it until the process
 // ends, and destroying a condition variable a thread waits on blocks exit().
@@ -1045,7 +1049,9 @@ void WatchdogLoop() {
   TWatchdogClock& clock = watchdogClock.Clock;
   std::unique_lock<std::mutex> lock(clock.Lock);
   for (;;) {
-    clock.Wake.wait(lock, [&] { return clock.Armed; });
+    // While a box waits for its person the clock stands: the deadline moves
+    // on by the wait when the last box goes.
+    clock.Wake.wait(lock, [&] { return clock.Armed && clock.Holds == 0; });
     const uint64_t generation = clock.Generation;
     if (clock.Wake.wait_until(lock, clock.Deadline, [&] { return clock.Generation != generation; }))
       continue;
@@ -1100,6 +1106,30 @@ void ArmCalculationWatchdog(unsigned seconds) {
     }
   }
   clock.Wake.notify_all();
+}
+
+void HoldCalculationWatchdog() {
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  if (clock.Holds++ > 0) return;
+  clock.HeldSince = std::chrono::steady_clock::now();
+  ++clock.Generation;
+  clock.Wake.notify_all();
+}
+
+void ReleaseCalculationWatchdog() {
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  if (clock.Holds == 0 || --clock.Holds > 0) return;
+  clock.Deadline += std::chrono::steady_clock::now() - clock.HeldSince;
+  ++clock.Generation;
+  clock.Wake.notify_all();
+}
+
+bool CalculationWatchdogHeld() {
+  TWatchdogClock& clock = watchdogClock.Clock;
+  const std::lock_guard<std::mutex> lock(clock.Lock);
+  return clock.Holds > 0;
 }
 
 void SetForeignFaultRescue(const TForeignFaultRescue& rescue) {

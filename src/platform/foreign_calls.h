@@ -181,6 +181,16 @@ void SetCalculationWatchdog(const TCalculationWatchdog& watchdog);
 // Arms the watchdog to go off seconds from now on the calling thread;
 // 0 disarms it.
 void ArmCalculationWatchdog(unsigned seconds);
+// A box waits for its person (a message box, a question, a modal dialog):
+// the time until the answer is the person's, not the calculation's. While
+// any box waits the watchdog ends nothing, and when the last one goes its
+// deadline moves on by the time they waited, so a program nobody follows
+// on the screen (/HIDE) is never ended behind a box that waits for an
+// answer. Holds nest; each is released once.
+void HoldCalculationWatchdog();
+void ReleaseCalculationWatchdog();
+// Whether a box holds the watchdog now.
+bool CalculationWatchdogHeld();
 // Arms the watchdog for seconds from now on the calling thread for the
 // scope's length, unless an earlier deadline of this thread's is in force,
 // and puts what was in force back at its end (an exit handler run while a

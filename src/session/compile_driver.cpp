@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/locale_settings.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -573,6 +574,9 @@ void EnsureCompiled(bool solve) {
 bool ReadingEquations() { return SessionState.ReadPass.reading; }
 
 void CompileEquations(bool showCheckResult, bool makeIntegralTable) {
+  // A compile is a calculation: it evaluates routines as it reads and lets
+  // the window system run, where no other command may start.
+  const TCalculationScope calculation;
   StatementReaders& readers = Readers();
   readers.MarkReferenceStatesUnused();
   MarkReferenceStatesUnused();

@@ -679,7 +679,7 @@ void RunMinMax(const TSolveOptions& given) {
     progress = CreateProgressDialog();
     progress->FillGrid = FillIndependentGrid;
     SolverState.ProgressDlg = progress.get();
-    if (!CoreState.HiddenMode) SolverState.ProgressDlg->FormActivate();
+    if (SolverState.ProgressDlg->Shown) SolverState.ProgressDlg->FormActivate();
   }
 
   bool stop = false;

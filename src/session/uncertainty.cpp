@@ -188,7 +188,7 @@ void CalculateUncertainty(bool repeatPass) {
   std::unique_ptr<TProgressDlg> progress = CreateProgressDialog();
   TProgressDlg* const outerProgress = SolverState.ProgressDlg;
   SolverState.ProgressDlg = progress.get();
-  if (!CoreState.HiddenMode) {
+  if (SolverState.ProgressDlg->Shown) {
     SolverState.ProgressDlg->ForceRedraw = 1;
     SolverState.ProgressDlg->FormActivate();
   }

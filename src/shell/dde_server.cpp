@@ -457,7 +457,7 @@ bool TDdeServer::SocketFileIsOurs() const {
 bool TDdeServer::MustWait() const {
   // A macro file plays (named on the command line, or a link button's):
   // a client's command runs after its last line, never between two.
-  if (commandRunning_ || window_.Calculating || window_.Exiting || CoreState.MacroPlayingFromWindow ||
+  if (commandRunning_ || window_.InCalculation() || window_.Exiting || CoreState.MacroPlayingFromWindow ||
       CoreState.PlayingMacroFile) {
     return true;
   }

@@ -256,15 +256,15 @@ void ShowHelpFileFromButton(const std::string& path) {
 TDiagramButtonHosts::TDiagramButtonHosts(TVOQ_D& window, TFileMenu& files)
     : Calc(window), Link(window, files), window_(window) {
   DiagramViewState.Seams.DiagramButtonClicks.Calculate = [this](const TCalcButtonRecord& calc) {
-    if (window_.Calculating) return;
+    if (window_.InCalculation()) return;
     CalcButtonAction(calc.Action, calc.CalcTableIndex, calc.CalcSkipConfirmations, Calc);
   };
   DiagramViewState.Seams.DiagramButtonClicks.Inputs = [this](bool save) {
-    if (window_.Calculating) return;
+    if (window_.InCalculation()) return;
     DiagramInputsButtonClick(save, window_.FileName);
   };
   DiagramViewState.Seams.DiagramButtonClicks.Placed = [this](TDiagramForm& form, const TPlotButtonRecord& clicked) {
-    if (window_.Calculating) return;
+    if (window_.InCalculation()) return;
     // A copy: the action may rebuild the window's buttons.
     const TPlotButtonRecord button = clicked;
     switch (button.ButtonKind) {

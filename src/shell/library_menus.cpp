@@ -203,7 +203,7 @@ void TLibraryMenus::AddTextBookMenu() {
     const int tag = static_cast<int>(k) + 1;
     item->setData(tag);
     connect(item, &QAction::triggered, this, [this, tag] {
-      if (!window_.Calculating) TextBookItemClick(tag);
+      if (!window_.InCalculation()) TextBookItemClick(tag);
     });
   }
   window_.menuBar()->addMenu(menu);

@@ -61,7 +61,7 @@ TShellMacroHost::~TShellMacroHost() {
 
 bool TShellMacroHost::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ && event->type() == QEvent::Close && MacrosState.MacroWindow != nullptr &&
-      !window_.Calculating && !MacrosState.MacroWindow->close()) {
+      !window_.CloseRefused(*event) && !MacrosState.MacroWindow->close()) {
     event->ignore();
     return true;
   }

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "core/calc_state.h"
+#include "core/calculation_deadline.h"
 #include "core/edit_commands.h"
 #include "core/help_pages.h"
 #include "core/locale_settings.h"
@@ -204,7 +205,7 @@ TVOQ_D::TVOQ_D(QWidget* parent)
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, [this] { Idle(); });
   connect(&AutoSaveTimer, &QTimer::timeout, this, [this] {
-    if (Calculating) return;
+    if (InCalculation()) return;
     if (AutoSaveCommand) AutoSaveCommand();
   });
   resize(1000, 700);
@@ -316,8 +317,14 @@ std::function<void()> TVOQ_D::Handler(const std::string& name) const {
   return it != handlers_.end() ? it->second : std::function<void()>();
 }
 
+bool TVOQ_D::InCalculation() const { return Calculating || CalculationRuns(); }
+
+bool TVOQ_D::CloseRefused(const QEvent& close) const {
+  return Calculating || (close.spontaneous() && CalculationRuns());
+}
+
 void TVOQ_D::RunCommand(const std::string& name, const std::string& caption) {
-  if (Calculating) return;
+  if (InCalculation()) return;
   auto it = handlers_.find(name);
   if (it != handlers_.end() && it->second) {
     // The Windows menu's commands leave their line in a macro being recorded.
@@ -423,7 +430,7 @@ bool TVOQ_D::CheckMessage(QObject* target, QEvent* event) {
       platform_->SetEscHeld(type == QEvent::KeyPress);
     }
   }
-  if (Calculating && StartsCommand(event)) {
+  if (InCalculation() && StartsCommand(event)) {
     // The main window and its child windows start no command inside a
     // calculation; every other window (the alerts and questions, the
     // Compiling and progress windows, a dialog the solve opens) is the
@@ -491,7 +498,7 @@ bool TVOQ_D::ToolBarHidden() const { return ModelState.Preferences.SpeedBarHidde
 void TVOQ_D::Idle() {
   // Inside a calculation the event loop runs only for the abort poll: the
   // tool bar waits, and Calculating belongs to the command that set it.
-  if (Calculating) return;
+  if (InCalculation()) return;
   if (QMdiSubWindow* active = mdi_->activeSubWindow()) {
     if (auto* form = dynamic_cast<TGForm*>(active)) CoreState.ActiveChildWindow = form->Tag;
   }
@@ -654,7 +661,7 @@ void TVOQ_D::SetEquationsHideSelection(bool /*hide*/) {
 }
 
 void TVOQ_D::closeEvent(QCloseEvent* event) {
-  if (Calculating) {
+  if (CloseRefused(*event)) {
     event->ignore();
     return;
   }

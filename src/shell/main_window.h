@@ -114,7 +114,19 @@ class TVOQ_D : public QMainWindow, public WindowServices {
   std::string FileName;
   std::string AutoSaveFileName;
   std::vector<std::string> RecentFiles;
+  // Set by the Calculate menu's commands around their dialogs and their
+  // calculation (a Solve never runs inside another).
   bool Calculating = false;
+  // A calculation runs, whichever road started it: Calculating, or one the
+  // engine runs (core's CalculationRuns: a table's own Run, the Diagram
+  // window's buttons, a macro, a client's command, a compile). No command
+  // of the menus, keys, buttons, clients or the autosave starts inside it,
+  // and Esc stops it.
+  bool InCalculation() const;
+  // Closing the main window waits for the calculation: the person's close
+  // (the title bar, the window manager) waits for any, the program's own
+  // (a macro's QUIT) for a Calculate command's.
+  bool CloseRefused(const QEvent& close) const;
   bool Exiting = false;
   bool DdeBusy = false;
   std::string CaptionText;

@@ -276,7 +276,7 @@ class TShortcutMenuRefresh : public QObject {
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride || window_.Calculating || !target->isWidgetType()) return false;
+    if (event->type() != QEvent::ShortcutOverride || window_.InCalculation() || !target->isWidgetType()) return false;
     if (static_cast<QWidget*>(target)->window() != &window_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;

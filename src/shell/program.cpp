@@ -452,6 +452,7 @@ int RunProgram(int argc, char** argv) {
   QtHelpViewer help;
   SetHelpViewer(&help);
   InstallHelpKey();
+  InstallBoxWaitWatch();
   // The main window and the windows the engine reports to, then the host
   // that reaches them.
   TVOQ_D window;

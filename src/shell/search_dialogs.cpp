@@ -315,7 +315,7 @@ ResidualSearch* TSearchCommands::Residuals() {
 
 void TSearchCommands::Search1Click() {
   const TSearchMenuState state =
-      SearchMenuState(CoreState.ActiveChildWindow != kNoWindow, CoreState.ActiveChildWindow, window_.Calculating);
+      SearchMenuState(CoreState.ActiveChildWindow != kNoWindow, CoreState.ActiveChildWindow, window_.InCalculation());
   if (QAction* action = window_.Action("Find1")) action->setEnabled(state.Find);
   if (QAction* action = window_.Action("Next1")) action->setEnabled(state.Next);
   if (QAction* action = window_.Action("Replace1")) action->setEnabled(state.Replace);

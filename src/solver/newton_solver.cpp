@@ -898,8 +898,8 @@ void MaxResidualOfUnit() {
   TProgramUnitRecord& u = NewtonUnit();
   u.MaxResidual = 0;
   for (const TEquationRecord* e = u.FirstEquation; e != nullptr; e = e->Next) {
-    if (IsBlank(e->Residual)) continue;
-    if (std::fabs(e->Residual) > std::fabs(u.MaxResidual)) u.MaxResidual = e->Residual;
+    if (IsBlank(e->RelativeResidual)) continue;
+    if (std::fabs(e->RelativeResidual) > std::fabs(u.MaxResidual)) u.MaxResidual = e->RelativeResidual;
   }
 }
 
@@ -933,7 +933,7 @@ TSolveSummary SolveEquationBlocks(const TSolveOptions& options) {
   if (plainSolve && SolverState.ProgressDlg == nullptr) {
     ownDialog = CreateProgressDialog();
     SolverState.ProgressDlg = ownDialog.get();
-    if (!CoreState.PlayingMacroFile && !CoreState.HiddenMode) SolverState.ProgressDlg->FormActivate();
+    if (SolverState.ProgressDlg->Shown) SolverState.ProgressDlg->FormActivate();
   }
 
   summary.Converged = true;

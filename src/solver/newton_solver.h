@@ -117,7 +117,10 @@ int32_t ResidualExceptionError(int raised, Extended r);
 // limit, a want of memory and an inconsistent block are not the point's, and
 // stand.
 bool ClearTrialPointRefusal();
-// MaxResidual := the Residual of largest magnitude over the unit's equations.
+// MaxResidual := the relative residual of largest magnitude over the unit's
+// equations, with its sign: the figure the final display shows is the one
+// the Residuals window lists for the solution, as it was during the
+// iterations, never an absolute residual an equation's size makes large.
 void MaxResidualOfUnit();
 // Error 322 for a row without an equation or a column without a variable.
 void EmptyBlockRowError();

@@ -57,8 +57,14 @@ void FillIntegrationGrid(TProgressFigures& f) {
   }
 }
 
-TProgressDlg::TProgressDlg() { Progress().Open(); }
-TProgressDlg::~TProgressDlg() { Progress().Close(); }
+bool ProgressFollowed() { return !CoreState.PlayingMacroFile && !CoreState.HiddenMode; }
+
+TProgressDlg::TProgressDlg() : Shown(ProgressFollowed()) {
+  if (Shown) Progress().Open();
+}
+TProgressDlg::~TProgressDlg() {
+  if (Shown) Progress().Close();
+}
 
 std::unique_ptr<TProgressDlg> CreateProgressDialog() { return std::make_unique<TProgressDlg>(); }
 
@@ -84,7 +90,7 @@ void TProgressDlg::FormActivate() {
 }
 
 void TProgressDlg::Draw() {
-  if (CoreState.PlayingMacroFile || CoreState.HiddenMode) return;
+  if (!Shown) return;
   const int32_t now = Platform().TickCount();
   LastDrawTicks = now;
   // The redraw keeps its own clock: the abort poll moves the shared tick

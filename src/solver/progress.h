@@ -16,13 +16,23 @@
 
 namespace voq {
 
+// Somebody follows a calculation's figures: nobody does while a macro file
+// or a client's command plays, or while the program runs hidden (/HIDE),
+// and a window opened then would stand empty, its figures drawn for nobody.
+bool ProgressFollowed();
+
 class TProgressDlg {
  public:
+  // Opens the host's display when somebody follows it (ProgressFollowed),
+  // and closes it again when it goes.
   TProgressDlg();
   ~TProgressDlg();
   TProgressDlg(const TProgressDlg&) = delete;
   TProgressDlg& operator=(const TProgressDlg&) = delete;
 
+  // The display was opened for somebody to follow (ProgressFollowed at
+  // the start): Draw draws only then.
+  const bool Shown;
   // Tick count of the last draw, or the end time in the final display.
   int32_t LastDrawTicks = 0;
   uint8_t ContinueClicked = 0;

@@ -66,10 +66,12 @@ void TTableGrid::SetFont(int32_t pixelsPerInch) {
   TableFontFace(ModelState.Preferences.TableFont, GridFontName);
   int32_t points = GridFontSize;
   if (TableFontPoints(ModelState.Preferences.TableFontSize, points)) GridFontSize = points * pixelsPerInch / 96;
-  DefaultRowHeight = std::max<int32_t>(ModelState.ScreenLineHeight + 2, 19);
+  LeastRowHeight = std::max<int32_t>(ModelState.ScreenLineHeight + 2, 19);
+  DefaultRowHeight = LeastRowHeight;
   DefaultColWidth = 13 * ModelState.ScreenCharWidth;
   const int32_t labelChars = Kind == kArraysTableKind ? 8 : Kind == kIntegralTableKind ? 12 : 11;
-  LabelWidth = labelChars * ModelState.ScreenCharWidth;
+  LeastLabelWidth = labelChars * ModelState.ScreenCharWidth;
+  LabelWidth = LeastLabelWidth;
   HeaderHeight = 2 * DefaultRowHeight + 8;
   TTableForm* f = Form();
   if (f == nullptr) return;
@@ -223,10 +225,41 @@ void TTableGrid::HeaderInfo(int32_t column, std::string& title, std::string& uni
 
 // ---------------------------------------------------------------- drawing
 
-void TTableGrid::DrawGrid(Canvas& canvas, int32_t width, int32_t height, bool focusedGrid) {
+bool TTableGrid::FitToFont(Canvas& canvas) {
+  TTableForm* f = Form();
+  if (f == nullptr) return false;
+  // A label starts 10 pixels in (DrawLabelCell) and keeps a few from the
+  // border; the first row's and the last row's hold the most characters
+  // (an Arrays table's first index may be negative), the sum row's is short.
+  canvas.SetFont(GridFont());
+  constexpr int32_t kLabelIndent = 10;
+  constexpr int32_t kLabelMargin = 6;
+  const int32_t last = std::max(1, LastGridRow());
+  int32_t label = std::max(canvas.TextWidth(LabelText(1)), canvas.TextWidth(LabelText(last)));
+  const int32_t rowHeight = std::max(LeastRowHeight, canvas.TextHeight("Xg") + 3);
+  label += kLabelIndent + kLabelMargin;
+  if (Kind == kParametricTableKind) {
+    // The run range in the corner, in its small font.
+    TCanvasFont small = GridFont();
+    small.Height = PointsToPixels(8);
+    canvas.SetFont(small);
+    label = std::max(label, canvas.TextWidth(std::to_string(ShownFirstRun) + ".." + std::to_string(ShownLastRun)) +
+                                kLabelMargin);
+  }
+  label = std::max(LeastLabelWidth, label);
+  if (label == LabelWidth && rowHeight == DefaultRowHeight) return false;
+  LabelWidth = label;
+  f->SetGridColWidth(0, LabelWidth);
+  DefaultRowHeight = rowHeight;
+  HeaderHeight = 2 * DefaultRowHeight + 8;
+  return true;
+}
+
+bool TTableGrid::DrawGrid(Canvas& canvas, int32_t width, int32_t height, bool focusedGrid) {
   TTableForm* f = Form();
   canvas.FillRect(TRect{0, 0, width, height}, kRgbWhite);
-  if (f == nullptr) return;
+  if (f == nullptr) return false;
+  const bool fitted = FitToFont(canvas);
   for (int32_t row = 0; row <= LastGridRow(); ++row) {
     for (int32_t col = 0; col <= LastGridCol(); ++col) {
       const TRect r = CellRect(col, row);
@@ -241,6 +274,7 @@ void TTableGrid::DrawGrid(Canvas& canvas, int32_t width, int32_t height, bool fo
       canvas.LineTo(r.Right + 1, r.Bottom);
     }
   }
+  return fitted;
 }
 
 void TTableGrid::DrawCell(Canvas& canvas, int32_t col, int32_t row, const TRect& rect, bool focused) {
@@ -361,22 +395,21 @@ void TTableGrid::DrawHeaderCell(Canvas& canvas, TTableForm& f, int32_t col, cons
   }
 }
 
-void TTableGrid::DrawLabelCell(Canvas& canvas, int32_t row, const TRect& rect) {
-  std::string label;
+std::string TTableGrid::LabelText(int32_t row) const {
   switch (Kind) {
     case kParametricTableKind:
-      label = row > TablesState.TableRowCounts[1] ? "Sum" : "Run " + std::to_string(row);
-      break;
+      return row > TablesState.TableRowCounts[1] ? "Sum" : "Run " + std::to_string(row);
     case kArraysTableKind:
-      label = "[" + std::to_string(row + TablesState.TableRunOffset - 1) + "]";
-      break;
+      return "[" + std::to_string(row + TablesState.TableRunOffset - 1) + "]";
     default:
-      label = "Row " + std::to_string(row);
-      break;
+      return "Row " + std::to_string(row);
   }
+}
+
+void TTableGrid::DrawLabelCell(Canvas& canvas, int32_t row, const TRect& rect) {
   canvas.SetFont(GridFont());
   canvas.SetTextColor(kRgbBlack);
-  canvas.TextOut(rect.Left + 10, rect.Top + 2, label);
+  canvas.TextOut(rect.Left + 10, rect.Top + 2, LabelText(row));
 }
 
 void TTableGrid::DrawCornerCell(Canvas& canvas, const TRect& rect) {

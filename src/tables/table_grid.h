@@ -137,6 +137,11 @@ class TTableGrid {
   int32_t DefaultColWidth = 90;
   int32_t LabelWidth = 90;
   int32_t HeaderHeight = 46;
+  // The least row height and label width, from the screen's characters
+  // (SetFont); FitToFont widens and heightens them to what the table's own
+  // font draws there.
+  int32_t LeastRowHeight = 19;
+  int32_t LeastLabelWidth = 90;
   TRect RunRangeMarker;
   int32_t ShownFirstRun = 1;
   int32_t ShownLastRun = 0;
@@ -172,8 +177,18 @@ class TTableGrid {
 
   // Draws one cell into rect (GridDrawCell).
   void DrawCell(Canvas& canvas, int32_t col, int32_t row, const TRect& rect, bool focused);
-  // Draws every visible cell of a width x height window.
-  void DrawGrid(Canvas& canvas, int32_t width, int32_t height, bool focusedGrid);
+  // Draws every visible cell of a width x height window, first fitting the
+  // grid to its font (FitToFont). True when that changed the grid's
+  // geometry, which the window's scroll bars then follow.
+  bool DrawGrid(Canvas& canvas, int32_t width, int32_t height, bool focusedGrid);
+  // The rows as tall as the table font's text and the label column as wide
+  // as its widest label (the last row's, or the run range in the corner),
+  // measured on canvas; never below their least sizes. The labels grow with
+  // the rows (run 10000 is wider than run 9), the text with the font's
+  // size. True when anything changed.
+  bool FitToFont(Canvas& canvas);
+  // The label of grid row row: "Run 3", "Sum", "Row 3", "[3]".
+  std::string LabelText(int32_t row) const;
 
   // A column's title and units as its header shows them.
   void HeaderInfo(int32_t column, std::string& title, std::string& units) const;

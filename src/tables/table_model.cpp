@@ -243,7 +243,7 @@ bool HeaderOwns(int32_t kind, const TTableColumnRecord* chain) {
 }  // namespace
 
 int32_t TableWindowHelpContext(int32_t kind) {
-  static constexpr int32_t kHelp[5] = {0, 6, 8, 4, 319};
+  static constexpr int32_t kHelp[5] = {0, 6, 8, kArraysWindowHelpContext, 319};
   return (kind >= 1 && kind <= 4) ? kHelp[kind] : 0;
 }
 

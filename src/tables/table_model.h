@@ -35,6 +35,10 @@ int32_t TableKindToWindowTag(int32_t kind);
 // The help context of the table window of a kind (1 parametric, 2 lookup,
 // 3 arrays, 4 integral); 0 for another kind.
 int32_t TableWindowHelpContext(int32_t kind);
+// The Arrays window's own section of the manual. Context 4 is the
+// language's arrays, which a subscript's error asks for: F1 in the window
+// asks for the window.
+inline constexpr int32_t kArraysWindowHelpContext = 414;
 // Window number 4, 6, 8, 10 to kind 1..4; anything else 0.
 int32_t WindowTagToTableKind(int32_t tag);
 

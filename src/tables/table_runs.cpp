@@ -164,15 +164,15 @@ bool SolveRunBlocks(TProgramUnitRecord* main, int32_t run, bool reblock) {
     std::string text = GetMessageText(kMsgNoConvergence);
     text = "Run " + std::to_string(run) + (text.size() > 11 ? text.substr(11) : std::string());
     CoreState.CalcErrorCode = 0;
-    const bool showing = SolverState.ProgressDlg != nullptr;
-    Progress().Close();
+    const bool showing = SolverState.ProgressDlg != nullptr && SolverState.ProgressDlg->Shown;
+    if (showing) Progress().Close();
     Platform().SetBusyCursor(0);
     if (ShowAlert(text, kAlertWarningOkCancel, true) != kResultOk) {
       CoreState.CalcErrorCode = kMsgCancelled;
       break;
     }
     UpdateGuessesFromSolution(-1);
-    if (showing && !CoreState.PlayingMacroFile && !CoreState.HiddenMode) Progress().Open();
+    if (showing) Progress().Open();
   }
   return true;
 }
@@ -323,20 +323,14 @@ bool SolveTableRuns() {
     LuMemoryKeeper(const LuMemoryKeeper&) = delete;
     LuMemoryKeeper& operator=(const LuMemoryKeeper&) = delete;
   } luMemoryKeeper;
-  const bool showProgress = !CoreState.PlayingMacroFile && !CoreState.HiddenMode;
-  if (showProgress) {
-    Progress().Open();
-    SolverState.ProgressDlg->FormActivate();
-  }
+  if (SolverState.ProgressDlg->Shown) SolverState.ProgressDlg->FormActivate();
   struct ProgressKeeper {
     std::unique_ptr<TProgressDlg>& dialog;
-    bool shown;
     ~ProgressKeeper() {
-      if (shown) Progress().Close();
       SolverState.ProgressDlg = nullptr;
       dialog.reset();
     }
-  } progressKeeper{progress, showProgress};
+  } progressKeeper{progress};
 
   // The last run whose results the table kept.
   int32_t lastKept = run;

@@ -1277,7 +1277,8 @@ std::vector<TUnitProblem> CheckUnitsOfEquations(TProgramUnitRecord* unit, int32_
   }
   for (int32_t r = 1; r <= ModelState.FunctionCount; ++r) {
     const TRoutineRecord* routine = RoutineAt(r);
-    if (routine == nullptr) continue;
+    // A routine the text no longer defines is no part of the document.
+    if (routine == nullptr || !RoutineCallable(*routine)) continue;
     for (TEquationRecord* e : RoutineStatements(*routine)) check(e, r);
   }
   return problems;

@@ -140,7 +140,7 @@ inline const std::vector<TMember> kCoreSetOnly = {
     VOQ_MEMBER(CoreState, ActiveChildWindow), VOQ_MEMBER(CoreState, LoadingLibrary),
     VOQ_MEMBER(CoreState, DistributableMode), VOQ_MEMBER(CoreState, PlayingMacroFile),
     VOQ_MEMBER(CoreState, DdeCommandActive), VOQ_MEMBER(CoreState, MacroPlayingFromWindow),
-    VOQ_MEMBER(CoreState, SolveFromDiagram),
+    VOQ_MEMBER(CoreState, CalculationScopeOpen), VOQ_MEMBER(CoreState, SolveFromDiagram),
     VOQ_MEMBER(CoreState, HiddenMode), VOQ_MEMBER(CoreState, ShowWarningMessages),
     VOQ_MEMBER(CoreState, ProgramDirectory),
 };

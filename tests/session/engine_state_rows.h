@@ -160,6 +160,7 @@ inline void DirtyCore(TFreshEngine& fresh) {
   CoreState.PlayingMacroFile = true;
   CoreState.DdeCommandActive = true;
   CoreState.MacroPlayingFromWindow = true;
+  CoreState.CalculationScopeOpen = true;
   CoreState.SolveFromDiagram = true;
   CoreState.HiddenMode = true;
   CoreState.ShowWarningMessages = false;

@@ -229,6 +229,25 @@ TEST_F(UnitCheckTest, RoutineLocalsComparisonsAndCalls) {
   EXPECT_EQ(Problems(routine + "y = 1 {[J]}\r\ny = f(y)"), body);
 }
 
+// A routine deleted from the text keeps its slot until another document
+// is opened: the check reads only the routines the last read defined, so
+// the deleted one's problems go with it (its statements' places are no
+// text of the document any more).
+TEST_F(UnitCheckTest, ARoutineTheTextNoLongerDefinesIsNotChecked) {
+  const std::string routine =
+      "FUNCTION f(a)\r\n"
+      "  L := 1 {[m]}\r\n"
+      "  M := 2 {[kg]}\r\n"
+      "  f := L + M\r\n"
+      "END\r\n";
+  const Lines inRoutine = {"100: The dimensions of L [m] and M [kg] are inconsistent."};
+  ASSERT_EQ(Problems(routine + "y = f(1)"), inRoutine);
+  ASSERT_GT(ModelState.FunctionCount, 0) << "no FUNCTION header was read";
+  EXPECT_EQ(Problems("y = 1"), Lines{});
+  // Typed again, it is checked again.
+  EXPECT_EQ(Problems(routine + "y = f(1)"), inRoutine);
+}
+
 // The walk's own limits: an equation whose code leaves more than one entry
 // (a function the check passes over) is error 9; more than 50 entries at
 // once is error 267.

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "core/calc_state.h"
@@ -34,7 +35,9 @@
 #include "diagram/qt/diagram_form.h"
 #include "model/model_state.h"
 #include "model/program_units.h"
+#include "model/routines.h"
 #include "session/compile_driver.h"
+#include "output/formatted_page.h"
 #include "platform/host.h"
 #include "ink_rows.h"
 #include "own_x_server.h"
@@ -256,6 +259,62 @@ TEST_F(FormattedEquationsRoadsTest, TypedStatementsAreShownOnceSolved) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
     ASSERT_TRUE(Form()->isVisible());
     EXPECT_EQ(ShownStatements("formatted_roads_typed_" + std::to_string(statements) + ".png"), statements);
+  }
+}
+
+// A routine the text no longer defines (deleted, or its header renamed)
+// keeps its slot until another document is opened; the page shows only the
+// routines the last read defined: after F2 and after Check/Format, with the
+// window left open and closed and opened again.
+TEST_F(FormattedEquationsRoadsTest, ARoutineTheTextNoLongerDefinesLeavesThePage) {
+  const std::string routines =
+      "PROCEDURE Twice(a : b)\r\n  b := 2*a\r\nEND\r\nFUNCTION Half(a)\r\n  Half := a/2\r\nEND\r\n";
+  const struct {
+    const char* What;
+    const char* After;           // the text once the routine is gone
+    const char* Gone;            // its name, upper-cased
+    std::set<std::string> Kept;  // the routines still defined
+  } cases[] = {
+      {"PROCEDURE deleted", "FUNCTION Half(a)\r\n  Half := a/2\r\nEND\r\nh = Half(4)\r\nx = 1", "TWICE", {"HALF"}},
+      {"FUNCTION deleted", "PROCEDURE Twice(a : b)\r\n  b := 2*a\r\nEND\r\nCALL Twice(3 : t)\r\nx = 1", "HALF",
+       {"TWICE"}},
+      {"PROCEDURE renamed",
+       "PROCEDURE Double(a : b)\r\n  b := 2*a\r\nEND\r\nFUNCTION Half(a)\r\n  Half := a/2\r\nEND\r\n"
+       "CALL Double(3 : t)\r\nh = Half(t)",
+       "TWICE", {"DOUBLE", "HALF"}},
+  };
+  // The names of the routines whose headers the page draws.
+  const auto headers = [] {
+    Form()->View()->viewport()->repaint();
+    std::set<std::string> names;
+    for (const TFormatRecord& r : Form()->Page().FormatRecordList)
+      if (const TRoutineRecord* routine = r.RoutineIndex > 0 ? RoutineAt(r.RoutineIndex) : nullptr)
+        names.insert(routine->UpperName);
+    return names;
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"Solve1", "ChecKFormat1"}) {
+      for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(std::string(c.What) + ", " + command + (reopened ? ", window opened again" : ""));
+        testing::AnswerNextMessageBox(QMessageBox::No);
+        window_->Action("New1")->trigger();
+        Equations().SetText(routines + "CALL Twice(3 : t)\r\nh = Half(t)\r\nx = 1");
+        ShowFormattedEquations();
+        testing::AnswerNextMessageBox(QMessageBox::Ok);
+        window_->Action(command)->trigger();
+        ShowFormattedEquations();
+        ASSERT_EQ(headers(), (std::set<std::string>{"TWICE", "HALF"}));
+        if (reopened) Form()->close();
+        Equations().SetText(c.After);
+        testing::AnswerNextMessageBox(QMessageBox::Ok);
+        window_->Action(command)->trigger();
+        ASSERT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+        ShowFormattedEquations();
+        const std::set<std::string> shown = headers();
+        EXPECT_EQ(shown.count(c.Gone), 0u) << c.Gone << " is still drawn";
+        EXPECT_EQ(shown, c.Kept);
+      }
+    }
   }
 }
 

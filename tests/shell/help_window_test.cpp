@@ -286,30 +286,38 @@ TEST_F(HelpWindowTest, EachDialogAndWindowCarriesItsContext) {
     const char* What;
     std::function<QWidget*()> Make;
     int32_t Context;
+    // A window's own section of the manual; "" for a dialog.
+    const char* Anchor;
   };
   QWidget* parent = window_.get();
   const Case cases[] = {
-      {"Column format", [parent] { return new TFormatTableDlg(TFormatTableModel{}, parent); }, 171},
-      {"Insert/Delete Runs", [parent] { return new TInsertRunsDlg(1, parent); }, 54},
-      {"Insert/Delete Lookup Rows", [parent] { return new TInsertRunsDlg(2, parent); }, 60},
-      {"Insert/Delete Lookup Cols", [parent] { return new TInsertColsDlg(parent); }, 61},
-      {"Linear Regression", [parent] { return new TLinearRegressionDlg(parent); }, 175},
-      {"Linear Regression Coefficients", [&] { return new TLinRegressStatsDlg(regression, parent); }, 175},
-      {"Solution window", [] { return new TSolutionForm; }, 3},
-      {"Residuals window", [] { return new TResidualForm; }, 5},
-      {"Formatted Equations window", [] { return new TFormattedEquationsForm; }, 10},
-      {"Debug window", [] { return new TDebugForm; }, 11},
-      {"Parametric table", [] { return new TTableWindow(1, nullptr); }, 6},
-      {"Lookup table", [] { return new TTableWindow(2, nullptr); }, 8},
-      {"Arrays table", [] { return new TTableWindow(3, nullptr); }, 4},
-      {"Integral table", [] { return new TTableWindow(4, nullptr); }, 319},
-      {"Diagram window", [] { return new TDiagramForm; }, 9},
-      {"Macro window", [] { return new TMacroWindow; }, 337},
+      {"Column format", [parent] { return new TFormatTableDlg(TFormatTableModel{}, parent); }, 171, ""},
+      {"Insert/Delete Runs", [parent] { return new TInsertRunsDlg(1, parent); }, 54, ""},
+      {"Insert/Delete Lookup Rows", [parent] { return new TInsertRunsDlg(2, parent); }, 60, ""},
+      {"Insert/Delete Lookup Cols", [parent] { return new TInsertColsDlg(parent); }, 61, ""},
+      {"Linear Regression", [parent] { return new TLinearRegressionDlg(parent); }, 175, ""},
+      {"Linear Regression Coefficients", [&] { return new TLinRegressStatsDlg(regression, parent); }, 175, ""},
+      {"Solution window", [] { return new TSolutionForm; }, 3, "win-solution"},
+      {"Residuals window", [] { return new TResidualForm; }, 5, "win-residuals"},
+      {"Formatted Equations window", [] { return new TFormattedEquationsForm; }, 10, "win-formatted"},
+      {"Debug window", [] { return new TDebugForm; }, 11, "win-debug"},
+      {"Parametric table", [] { return new TTableWindow(1, nullptr); }, 6, "win-parametric"},
+      {"Lookup table", [] { return new TTableWindow(2, nullptr); }, 8, "win-lookup"},
+      {"Arrays table", [] { return new TTableWindow(3, nullptr); }, 414, "win-arrays"},
+      {"Integral table", [] { return new TTableWindow(4, nullptr); }, 319, "win-integral"},
+      {"Diagram window", [] { return new TDiagramForm; }, 9, "win-diagram"},
+      {"Macro window", [] { return new TMacroWindow; }, 337, "win-macro"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<QWidget> widget(c.Make());
     EXPECT_EQ(WidgetHelpContext(widget.get()), c.Context) << c.What;
-    EXPECT_NE(FindHelpSection(help_.Map(), c.Context), nullptr) << c.What;
+    const THelpSection* section = FindHelpSection(help_.Map(), c.Context);
+    ASSERT_NE(section, nullptr) << c.What;
+    // A window's F1 opens the window's section, not one its context shares
+    // with something else (the Arrays window's with the language's arrays).
+    if (*c.Anchor != '\0') {
+      EXPECT_EQ(section->Anchor, c.Anchor) << c.What;
+    }
   }
   // The Equations window the main window made.
   EXPECT_EQ(WidgetHelpContext(window_->EquationForm()), 2);

@@ -6,15 +6,18 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/program_flags.h"
@@ -120,11 +123,29 @@ TEST_F(IntegralRunsTest, RightPressOnARunsTabOpensItsInformation) {
   QTabBar* tabs = table->TabControl();
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->count(), 3);
+  // What the screen shows of each run's values, each tab chosen by a left
+  // press: under the box of a right press the grid must show the pressed
+  // run's, not those of the tab shown before.
+  QWidget* grid = table->View()->viewport();
+  std::vector<QImage> runs;
+  for (int tab = 0; tab < 3; ++tab) {
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return OnScreen(grid) == Painted(grid); }, 5000));
+    runs.push_back(Painted(grid));
+  }
+  const auto differing = [](const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+      for (int x = 0; x < std::min(a.width(), b.width()); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+  };
   const struct {
     int tab;
+    int before;
     int key;
     const char* after;
-  } cases[] = {{1, Qt::Key_Escape, "Run 2"}, {0, Qt::Key_Return, "First run"}, {2, Qt::Key_Return, "First run"}};
+  } cases[] = {{1, 2, Qt::Key_Escape, "Run 2"}, {0, 1, Qt::Key_Return, "First run"}, {2, 0, Qt::Key_Return, "First run"}};
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
     struct {
@@ -132,10 +153,21 @@ TEST_F(IntegralRunsTest, RightPressOnARunsTabOpensItsInformation) {
       std::string caption, title;
       int position = 0, maximum = 0;
       bool spin = true, duplicate = true, remove = true;
+      int tabUnder = -1;
+      bool runUnder = false;
     } shown;
-    testing::ActOnNextDialog("TabInfoDlg", [&shown, &c](QDialog* d) {
+    testing::ActOnNextDialog("TabInfoDlg", [&, &c = c](QDialog* d) {
       auto* dialog = static_cast<TTabInfoDlg*>(d);
       shown.seen = true;
+      // Behind the box: the pressed tab in front, its run's values on the
+      // screen (nearer to them than to the run shown before the press).
+      shown.tabUnder = tabs->currentIndex();
+      shown.runUnder = QTest::qWaitFor(
+          [&] {
+            const QImage now = OnScreen(grid);
+            return differing(now, runs[size_t(c.tab)]) < differing(now, runs[size_t(c.before)]);
+          },
+          3000);
       shown.caption = dialog->windowTitle().toStdString();
       shown.title = dialog->TitleEdit()->text().toStdString();
       shown.position = dialog->SpinPos()->value();
@@ -149,6 +181,8 @@ TEST_F(IntegralRunsTest, RightPressOnARunsTabOpensItsInformation) {
     const std::string before = tabs->tabText(c.tab).toStdString();
     QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, tabs->tabRect(c.tab).center());
     ASSERT_TRUE(shown.seen) << "no dialog";
+    EXPECT_EQ(shown.tabUnder, c.tab) << "the box stood over another tab";
+    EXPECT_TRUE(shown.runUnder) << "the box stood over the values of run " << c.before + 1;
     EXPECT_EQ(shown.caption, "Information for Integral Table " + std::to_string(c.tab + 1));
     EXPECT_EQ(shown.title, before);
     EXPECT_EQ(shown.position, c.tab + 1);

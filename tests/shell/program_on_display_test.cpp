@@ -3,19 +3,20 @@
 // answers the data-exchange clients before its box waits for the user (a
 // macro named on the command line too leaves its box to the user), and
 // F1 shows the help window: in the Residuals window first shown by its key,
-// that window's help from the first press. The menu's Min/Max is a
-// calculation the keys and the clients wait for, and Esc stops it. After
-// a Solve Table the Integral table shows a tab per run, and the Print
-// dialog names the run shown; File > New leaves the Diagram window out of
-// edit mode; Auto Load opens the selection of the start-up libraries. A
-// plot a client makes comes up in front. What a routine left behind that
-// acts after its call shows its box as a fault inside the call does; a
-// child a routine forks shows none.
+// that window's help from the first press. The menu's Min/Max and a
+// table's own Run are calculations the keys and the clients wait for, and
+// Esc stops them. After a Solve Table the Integral table shows a tab per
+// run, and the Print dialog names the run shown; File > New leaves the
+// Diagram window out of edit mode; Auto Load opens the selection of the
+// start-up libraries. A plot a client makes comes up in front. What a
+// routine left behind that acts after its call shows its box as a fault
+// inside the call does; a child a routine forks shows none.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QTest>
@@ -394,6 +395,101 @@ TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
   ASSERT_TRUE(x.Press(save, "n"));
   EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ShownTitles(x).size() == 1; }, wait)) << Joined(ShownTitles(x));
+}
+
+// A table's own Run (the green arrow in its corner) is a calculation as the
+// menu's Solve Table is: while its runs go, F2 starts no Solve inside them
+// (one did, and its box's No ended the program), a client's OPEN waits (run
+// inside, it asked to save over the table and the runs ended with a false
+// error), and Esc stops the runs. Each run loops far longer than the test
+// lasts: only Esc ends it.
+TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program([](const std::string& dir) {
+    WriteText(dir + "/start.txt",
+              "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+              "  Slow := a\r\nEND\r\n"
+              "x = 3\r\ny = Slow(x, 1E15)\r\n");
+  });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  const auto reply = [&client](int waitMs) {
+    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
+    return client->readLine().toStdString();
+  };
+  for (const char* line : {"EXECUTE [NEWTABLE Table1 10 x y]\n", "EXECUTE [SHOW PARAMETRIC]\n"}) {
+    client->write(line);
+    client->flush();
+    ASSERT_EQ(reply(wait), "ACK CalcsDone\n") << line << program.Errors();
+  }
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+
+  // The arrow is the only pure green of the window: the middle of its
+  // pixels is pressed.
+  QPoint arrow;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QImage shot = testing::XWindowPicture(x.Display(), main);
+        QRect green;
+        for (int py = 0; py < shot.height(); ++py) {
+          for (int px = 0; px < shot.width(); ++px) {
+            if ((shot.pixel(px, py) & 0xFFFFFFu) == 0x00FF00u) green |= QRect(px, py, 1, 1);
+          }
+        }
+        arrow = green.center();
+        return !green.isEmpty();
+      },
+      wait))
+      << "no Run arrow in the table's corner";
+  testing::SaveTestPicture(testing::XWindowPicture(x.Display(), main), "table_own_run_before.png");
+  bool clicked = false;
+  (void)x.Tool({"mousemove", "--window", QString::fromStdString(main), QString::number(arrow.x()),
+                QString::number(arrow.y()), "click", "1"},
+               &clicked);
+  ASSERT_TRUE(clicked);
+  const std::string progress = x.Window("Calculation progress in Run", wait);
+  ASSERT_FALSE(progress.empty()) << "no runs after the arrow's press: " << Joined(ShownTitles(x));
+  const std::vector<std::string> running = ShownTitles(x);
+
+  // The runs have gone on past a key or a line once their progress window
+  // has been drawn anew twice after it.
+  const auto twoRedraws = [&] {
+    for (int look = 0; look < 2; ++look) {
+      const QImage before = testing::XWindowPicture(x.Display(), progress);
+      if (before.isNull() ||
+          !QTest::qWaitFor([&] { return testing::XWindowPicture(x.Display(), progress) != before; }, wait))
+        return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(x.Press(main, "F2"));
+  ASSERT_TRUE(twoRedraws()) << "the runs' progress stood still after F2: " << Joined(ShownTitles(x));
+  EXPECT_EQ(ShownTitles(x), running) << "F2 during the table's runs";
+
+  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + program.Dir() + "/start.txt]\n"));
+  client->flush();
+  ASSERT_TRUE(twoRedraws()) << "the runs' progress stood still after the client's OPEN: " << Joined(ShownTitles(x));
+  EXPECT_EQ(ShownTitles(x), running) << "a client's OPEN during the table's runs";
+  EXPECT_FALSE(client->canReadLine()) << "the OPEN was answered during the runs: "
+                                      << client->readLine().toStdString();
+
+  // Esc in the main window stops the runs: their window goes. The OPEN
+  // that waited is served then: the new table changed the document, so it
+  // asks to save first; No opens the file.
+  ASSERT_TRUE(x.Press(main, "Escape"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("Calculation progress in Run", 0).empty(); }, wait))
+      << "Esc did not stop the runs: " << Joined(ShownTitles(x));
+  const std::string save = x.Window("File Changed", wait, true);
+  ASSERT_FALSE(save.empty()) << "the client's OPEN was not served after the runs: " << Joined(ShownTitles(x));
+  ASSERT_TRUE(x.Press(save, "n"));
+  EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
+  EXPECT_NE(program.Ended(0), 139) << "the program crashed";
 }
 
 // The smallest rectangle holding every pixel in which two pictures of one

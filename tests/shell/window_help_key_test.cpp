@@ -14,6 +14,7 @@
 #include "core/help_pages.h"
 #include "core/program_flags.h"
 #include "documents/shell_commands.h"
+#include "platform/help_map.h"
 #include "platform/help_viewer.h"
 #include "platform/platform_state.h"
 #include "platform/qt/help_window.h"
@@ -21,7 +22,6 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "tables/qt/table_window.h"
-#include "tables/table_model.h"
 #include "whole_program.h"
 
 namespace voq {
@@ -51,18 +51,22 @@ class WindowHelpKeyTest : public testing::WholeProgramTest<> {
 // Each window made on its first use, shown by its key pressed in the
 // Equations window, then F1 where the keyboard is.
 TEST_F(WindowHelpKeyTest, FirstF1InAWindowShownByItsKeyIsThatWindowsHelp) {
+  // The window's own section of the manual (data/help/manual.html), by the
+  // program's map of contexts.
   const struct {
     const char* window;
     Qt::Key key;
     int32_t tag;
-    int32_t context;
+    const char* section;
   } windows[] = {
-      {"Residuals", Qt::Key_R, kResidualsWindow, 5},
-      {"Solution", Qt::Key_U, kSolutionWindow, 3},
-      {"Arrays", Qt::Key_Y, kArraysTableWindow, TableWindowHelpContext(kArraysTableKind)},
-      {"Parametric Table", Qt::Key_T, kParametricTableWindow, TableWindowHelpContext(kParametricTableKind)},
-      {"Integral Table", Qt::Key_I, kIntegralTableWindow, TableWindowHelpContext(kIntegralTableKind)},
+      {"Residuals", Qt::Key_R, kResidualsWindow, "win-residuals"},
+      {"Solution", Qt::Key_U, kSolutionWindow, "win-solution"},
+      {"Arrays", Qt::Key_Y, kArraysTableWindow, "win-arrays"},
+      {"Parametric Table", Qt::Key_T, kParametricTableWindow, "win-parametric"},
+      {"Integral Table", Qt::Key_I, kIntegralTableWindow, "win-integral"},
   };
+  THelpMap manual;
+  ASSERT_TRUE(LoadHelpMap(std::string(VOQ_DATA_DIR) + "/help", manual));
   Equations().SetText("$IntegralTable t:0.5 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\nx[1] = 1\r\nx[2] = 2");
   RunMacro("NEWTABLE 'Table 1' 2 x[1] y\r\nSOLVE\r\n");
   // The solve showed the Solution window: it starts hidden again, as an
@@ -84,8 +88,10 @@ TEST_F(WindowHelpKeyTest, FirstF1InAWindowShownByItsKeyIsThatWindowsHelp) {
     help_.Shown.clear();
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : window_.get(), Qt::Key_F1);
-    EXPECT_EQ(help_.Shown, (std::vector<int32_t>{w.context}))
-        << "F1 went to " << (focus ? focus->metaObject()->className() : "nothing");
+    ASSERT_EQ(help_.Shown.size(), 1u) << "F1 went to " << (focus ? focus->metaObject()->className() : "nothing");
+    const THelpSection* section = FindHelpSection(manual, help_.Shown.front());
+    ASSERT_NE(section, nullptr) << help_.Shown.front();
+    EXPECT_EQ(section->Anchor, w.section) << "context " << help_.Shown.front();
   }
 }
 

@@ -41,7 +41,7 @@ using testing::MemberCount;
 // Each record's members, counted from its type, as the rows below change
 // them: a member added later fails here until its row changes it too.
 static_assert(MemberCount<TQtBaseState>() == 2);
-static_assert(MemberCount<TQtPlatformState>() == 3);
+static_assert(MemberCount<TQtPlatformState>() == 4);
 static_assert(MemberCount<TDiagramViewState>() == 6);
 static_assert(MemberCount<TPlotViewState>() == 3);
 static_assert(MemberCount<TTableViewState>() == 3);
@@ -99,6 +99,7 @@ class WindowRecordsTest : public ::testing::Test {
 TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   QColorDialog colorDialog;
   QObject helpKeyFilter;
+  QObject boxWaitWatch;
   TDiagramForm diagramForm(nullptr, false);
   TmyRichEdit richControl(diagramForm, std::make_shared<TDiagramRichText>());
 
@@ -108,6 +109,7 @@ TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   QtBaseState.Seams.CustomColors = {[] { return std::vector<std::string>{"ColorA=123456"}; },
                                      [](std::vector<std::string>) {}};
   QtPlatformState.HelpKeyFilter = &helpKeyFilter;
+  QtPlatformState.BoxWaitWatch = &boxWaitWatch;
   QtPlatformState.KeptMetafiles.push_front(TKeptMetafile{{1, 2, 3}, QByteArray("<svg/>")});
   QtPlatformState.FontSubstitutionsInstalled = !QtPlatformState.FontSubstitutionsInstalled;
   DiagramViewState.TheDiagramForm = &diagramForm;
@@ -138,6 +140,7 @@ TEST_F(WindowRecordsTest, TheResetKeepsTheRecordsThatLiveForTheProcess) {
   EXPECT_FALSE(qtBaseChanged.ColorDialog == qtBase.ColorDialog);
   EXPECT_FALSE(qtBaseChanged.Seams == qtBase.Seams);
   EXPECT_FALSE(qtPlatformChanged.HelpKeyFilter == qtPlatform.HelpKeyFilter);
+  EXPECT_FALSE(qtPlatformChanged.BoxWaitWatch == qtPlatform.BoxWaitWatch);
   EXPECT_FALSE(qtPlatformChanged.KeptMetafiles == qtPlatform.KeptMetafiles);
   EXPECT_FALSE(diagramViewChanged.TheDiagramForm == diagramView.TheDiagramForm);
   EXPECT_FALSE(diagramViewChanged.RichForms == diagramView.RichForms);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/program_flags.h"
+#include "language/language_state.h"
 #include "language/store_fixture.h"
 #include "model/solve_session.h"
 #include "model/store_state.h"
@@ -22,6 +24,7 @@
 #include "session/equation_editor.h"  // MacroRecorder
 #include "session/min_max.h"
 #include "session/session_state.h"
+#include "session/uncertainty.h"
 #include "solver/evaluator.h"
 #include "tables/table_model.h"
 #include "tables/table_runs.h"
@@ -573,6 +576,161 @@ TEST_F(CalculateCommandsTest, UpdateGuessesAlwaysAsksResetGuessesNotInABatchMacr
   platform.alertAnswers = {kResultNo};
   commands.UpdateGuesses1Click();
   EXPECT_EQ(VarNamed("x")->Guess, 1.0L);
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// What the calculation's progress display was asked: opened, figures shown,
+// the figures of the final display.
+class RecordingProgress : public ProgressView {
+ public:
+  void Open() override { ++opened; }
+  void Present(const TProgressFigures& figures) override {
+    ++presented;
+    if (figures.Final) finalFigures = figures;
+  }
+  int opened = 0;
+  int presented = 0;
+  TProgressFigures finalFigures;
+};
+
+// y measured from x with an uncertainty of 0.1.
+class ScriptedUncertainty : public UncertaintyDialogView {
+ public:
+  bool Choose(TUncert& /*dialog*/, TUncertChoices& choices, bool& setUncertainties) override {
+    choices.CalculatedVariable = ScriptedMinMax::Index("y");
+    choices.Measured = {ScriptedMinMax::Index("x")};
+    setUncertainties = !set;
+    set = true;
+    return true;
+  }
+  bool EditUncertainties(TMeasuredUncertainties& grid) override {
+    grid.StoreEdit(1, 3, "0.1", false);
+    return grid.OKClick();
+  }
+  bool set = false;
+};
+
+class ProgressDisplayTest : public CalculateCommandsTest {
+ protected:
+  void SetUp() override {
+    CalculateCommandsTest::SetUp();
+    SetProgressView(&progress);
+    SetUncertaintyDialogView(&uncertainty);
+  }
+  void TearDown() override {
+    SetUncertaintyDialogView(nullptr);
+    CoreState.HiddenMode = false;
+    CoreState.PlayingMacroFile = false;
+    RestoreInstalledHost();
+    CalculateCommandsTest::TearDown();
+  }
+  // The text checked, and a Parametric table over columns of two runs,
+  // the first column entered 1 and 2.
+  void TableOver(const std::string& text, const std::string& first, const std::string& second) {
+    editor.SetText(text);
+    commands.CheckFormat1Click();
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    TablesState.ParametricColumnOrder = {0, ScriptedMinMax::Index(first), ScriptedMinMax::Index(second)};
+    TablesState.TableRowCounts[kParametricTableKind] = 2;
+    TablesState.TableColumnCounts[kParametricTableKind] = 2;
+    TTableForm* form = CreateTableForm(kParametricTableKind);
+    ASSERT_NE(form, nullptr);
+    windows.parametric = true;
+    form->SetmyCell(0, 1, 1, 1, 1, 1);
+    form->SetmyCell(0, 1, 2, 2, 1, 1);
+    LanguageState.FirstRun = 1;
+    TablesState.LastRun = 2;
+  }
+  RecordingProgress progress;
+  ScriptedUncertainty uncertainty;
+};
+
+// Every command that calculates opens the progress display for a person who
+// follows it, and draws its figures there; for nobody (the program started
+// hidden, a macro file or a client's command playing) it opens none, where
+// it would stand empty. Each document has a block of two equations, so each
+// command's solve iterates.
+TEST_F(ProgressDisplayTest, OpensOnlyForSomebodyWhoFollowsIt) {
+  const std::string block = "x^2 + z = 3 + y\r\nx - z = 1\r\n";
+  const struct {
+    const char* Road;
+    std::function<void()> Prepare;
+    std::function<void()> Run;
+  } roads[] = {
+      {"Solve", [&] { editor.SetText(block + "y = 1"); }, [&] { commands.Solve1Click(); }},
+      {"Solve Table", [&] { TableOver(block, "y", "x"); }, [&] { commands.SolveTable1Click(); }},
+      {"a table's own Run", [&] { TableOver(block, "y", "x"); }, [&] { RunSolveTable(); }},
+      {"Min/Max",
+       [&] {
+         editor.SetText("y = (x-1)^2 + z\r\nz^2 + w = 3\r\nz - w = 1");
+         platform.alertAnswers = {kResultYes};  // "Set bounds?"
+       },
+       [&] { commands.MinMax1Click(); }},
+      {"Min/Max Table", [&] { TableOver("y = (x-c)^2 + z\r\nz^2 + w = 3\r\nz - w = 1", "c", "y"); },
+       [&] { commands.MinMaxTable1Click(); }},
+      {"Uncertainty Propagation", [&] { editor.SetText("x = 2\r\ny^2 + w = 5 + x\r\ny - w = 1"); },
+       [&] { commands.UncertaintyPropagation1Click(); }},
+      {"Uncertainty Propagation Table", [&] { TableOver("y^2 + w = 5 + x\r\ny - w = 1", "x", "y"); },
+       [&] { commands.UncertaintyPropagationTable1Click(); }},
+  };
+  const struct {
+    const char* Who;
+    bool Hidden;
+    bool Played;
+  } modes[] = {{"a person at the window", false, false}, {"started hidden", true, false}, {"played", false, true}};
+  for (const auto& mode : modes) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(road.Road) + ", " + mode.Who);
+      road.Prepare();
+      CoreState.HiddenMode = mode.Hidden;
+      CoreState.PlayingMacroFile = mode.Played;
+      progress = RecordingProgress{};
+      uncertainty.set = false;
+      road.Run();
+      CoreState.HiddenMode = false;
+      CoreState.PlayingMacroFile = false;
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+      if (mode.Hidden || mode.Played) {
+        EXPECT_EQ(progress.opened, 0);
+        EXPECT_EQ(progress.presented, 0);
+      } else {
+        EXPECT_GE(progress.opened, 1);
+        EXPECT_GE(progress.presented, progress.opened) << "a display opened and never drawn";
+      }
+    }
+  }
+}
+
+// The final display's "Maximum residual" is the largest relative residual
+// of the solution shown, the figure the Residuals window lists, as during
+// the iterations. The first equation's terms are 7E12: the solve stops by
+// the relative tolerance with an absolute residual far above it, and the
+// box once showed that one. x^2 + x = 7.3 gives x = (sqrt(30.2) - 1)/2 =
+// 2.2477... (by hand).
+TEST_F(ProgressDisplayTest, TheFinalDisplayShowsTheLargestRelativeResidual) {
+  editor.SetText("x^2*1E12 + y*1E12 = 7E12\r\nx - y = 0.3");
+  commands.Solve1Click();
+  ASSERT_EQ(CoreState.CalcErrorCode, 0);
+  EXPECT_NEAR(double(ValueOf("x")), (std::sqrt(30.2) - 1) / 2, 1E-6);
+  ASSERT_TRUE(progress.finalFigures.Final) << "no final display";
+  const long double shown = std::stold(progress.finalFigures.Residual);
+  // The solution converged to the tolerance: so is the figure shown.
+  EXPECT_LE(std::fabs(shown), ModelState.StopCriteria.RelativeResidualTolerance) << progress.finalFigures.Residual;
+  long double largest = 0;
+  long double absolute = 0;
+  for (const TEquationRecord* e = ModelState.MainProgramUnit->FirstEquation; e != nullptr; e = e->Next) {
+    if (std::fabs(e->RelativeResidual) > std::fabs(largest)) largest = e->RelativeResidual;
+    absolute = std::max(absolute, std::fabs(e->Residual));
+  }
+  // The document tells the two apart: its absolute residual is above the
+  // tolerance.
+  EXPECT_GT(absolute, ModelState.StopCriteria.RelativeResidualTolerance);
+  EXPECT_NEAR(double(shown), double(largest), std::fabs(double(largest)) * 1E-3);
 }
 
 }  // namespace

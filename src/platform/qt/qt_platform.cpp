@@ -1,5 +1,6 @@
 #include "platform/qt/qt_platform.h"
 
+#include "platform/foreign_calls.h"
 #include "platform/help_viewer.h"
 #include "platform/qt/qt_platform_state.h"
 
@@ -9,11 +10,14 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QGuiApplication>
+#include <QEvent>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +37,55 @@ constexpr char16_t kHighControls[32] = {
 bool NoDisplay() {
   const QString name = QGuiApplication::platformName();
   return name == QLatin1String("offscreen") || name.startsWith(QLatin1String("minimal"));
+}
+
+namespace {
+
+// The modal windows up now, each holding the watchdog once until it is
+// hidden or destroyed.
+class TBoxWaitWatch : public QObject {
+ public:
+  using QObject::QObject;
+  ~TBoxWaitWatch() override {
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+      QObject::disconnect(it.value());
+      ReleaseCalculationWatchdog();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !target->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(target);
+    if (!widget->isWindow()) return false;
+    if (type == QEvent::Hide) {
+      Drop(widget);
+    } else if (widget->isModal() && !held_.contains(widget)) {
+      held_.insert(widget, connect(widget, &QObject::destroyed, this, [this](QObject* gone) { Drop(gone); }));
+      HoldCalculationWatchdog();
+    }
+    return false;
+  }
+
+ private:
+  void Drop(QObject* widget) {
+    auto it = held_.find(widget);
+    if (it == held_.end()) return;
+    QObject::disconnect(it.value());
+    held_.erase(it);
+    ReleaseCalculationWatchdog();
+  }
+  QHash<QObject*, QMetaObject::Connection> held_;
+};
+
+}  // namespace
+
+void InstallBoxWaitWatch() {
+  QPointer<QObject>& watch = QtPlatformState.BoxWaitWatch;
+  if (watch != nullptr || qApp == nullptr) return;
+  watch = new TBoxWaitWatch(qApp);
+  qApp->installEventFilter(watch);
 }
 
 namespace {

@@ -90,6 +90,13 @@ class QtPlatform : public PlatformServices {
 // display (offscreen, minimal).
 bool NoDisplay();
 
+// Every modal window shown (a message box, a question, a dialog, a file
+// dialog) waits for its person: from its showing to its hiding the
+// calculation watchdog holds (platform/foreign_calls.h,
+// HoldCalculationWatchdog), whichever part of the program raised it.
+// Installed once on the application; later calls do nothing.
+void InstallBoxWaitWatch();
+
 // Registers the installed faces (DejaVu, else Liberation) that stand for
 // the Windows faces documents and preferences name, for the screen and the
 // printer alike. Called once; later calls do nothing.

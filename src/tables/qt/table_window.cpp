@@ -86,7 +86,17 @@ void TTableGridView::scrollContentsBy(int, int) {
 void TTableGridView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   QtCanvas canvas(painter);
-  window_->grid_.DrawGrid(canvas, viewport()->width(), viewport()->height(), hasFocus() || editor_->hasFocus());
+  // A grid fitted anew to its font (more rows, another table font) has new
+  // cell places: the scroll bars follow them, and the cells are drawn again
+  // at their places once this paint is over.
+  if (window_->grid_.DrawGrid(canvas, viewport()->width(), viewport()->height(), hasFocus() || editor_->hasFocus()))
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          SyncScrollBars();
+          viewport()->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void TTableGridView::resizeEvent(QResizeEvent* event) {
@@ -479,6 +489,13 @@ bool TTableWindow::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::RightButton) {
       const int index = tabs_->tabAt(mouse->position().toPoint());
       if (index < 0) return true;
+      // The tab pressed comes to the front first, as a left press brings it:
+      // its information box then stands over its own values, not over the
+      // tab shown before (an Integral table's previous run).
+      if (index != shownTab_) {
+        tabs_->setCurrentIndex(index);
+        if (shownTab_ != index) return true;
+      }
       grid_.TabRightPress(index, *dialogs_);
       if (grid_.Form() == nullptr) {
         if (OnFreed) OnFreed();

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -801,6 +802,86 @@ TEST_F(TableWindowTest, DraggingAHeaderBorderWidensTheColumnAndResnapsTheWindow)
   EXPECT_EQ(t->Width, before + 40);
   area.removeSubWindow(table);
   table->setParent(nullptr);
+}
+
+}  // namespace
+}  // namespace voq
+
+namespace voq {
+namespace {
+
+// Every row's label fits its column, whatever the number of runs or rows
+// (up to the 99999 runs a Parametric table may have) and the size of the
+// table font: scrolled to its end, the table's widest labels (the last
+// row's, and the run range in the corner) leave their ink inside the label
+// column, none on its right border, nor on the first data column beyond.
+TEST_F(TableWindowTest, RowLabelsFitTheirColumnForEveryRowCountAndFontSize) {
+  const TPreferencesRecord saved = ModelState.Preferences;
+  auto dark = [](const QColor& col) { return col.red() < 110 && col.green() < 110 && col.blue() < 110; };
+  auto green = [](const QColor& col) { return col.green() > 90 && col.red() < 90 && col.blue() < 90; };
+  for (const int32_t kind : {kParametricTableKind, kLookupTableKind, kArraysTableKind}) {
+    for (const int32_t rows : {9, 10000, 99999}) {
+      if (kind == kParametricTableKind) {
+        OpenParametric(rows, false);
+      } else {
+        TablesState.TableRowCounts[size_t(kind)] = rows;
+        TablesState.TableColumnCounts[size_t(kind)] = 2;
+        TTableForm* f = CreateTableForm(kind);
+        ASSERT_NE(f, nullptr);
+        f->TabCaptions = {"Table 1"};
+        f->TabIndex = 0;
+        f->MultipleTableRefresh();
+      }
+      // The table font's sizes from the smallest (8 points) to the largest
+      // (18 points).
+      for (const int16_t size : {1, 0, 3, 6}) {
+        SCOPED_TRACE(std::to_string(kind) + ": " + std::to_string(rows) + " rows, size " + std::to_string(size));
+        ModelState.Preferences.TableFontSize = size;
+        Show(kind);
+        window_->resize(420, 300);
+        window_->View()->verticalScrollBar()->setValue(window_->View()->verticalScrollBar()->maximum());
+        window_->Refresh();
+        const QImage image = window_->Picture();
+        const std::string path = testing::SaveTestPicture(
+            image, "table_labels_" + std::to_string(kind) + "_" + std::to_string(rows) + "_" + std::to_string(size) +
+                       ".png");
+        const QPoint origin = window_->View()->viewport()->mapTo(window_->widget(), QPoint(0, 0));
+        const TRect corner = window_->Grid().CellRect(0, 0);
+        ASSERT_GT(corner.Right, corner.Left) << path;
+        // The last row and its label on the screen.
+        const TRect label = window_->Grid().CellRect(0, rows);
+        ASSERT_GT(label.Right, label.Left) << "the last row is not in view: " << path;
+        ASSERT_LT(label.Bottom + origin.y(), image.height()) << path;
+        int rightmost = -1;
+        for (int y = label.Top + 1; y < label.Bottom; ++y)
+          for (int x = label.Left; x < image.width() - origin.x(); ++x)
+            if (dark(image.pixelColor(x + origin.x(), y + origin.y())) && x != label.Right) {
+              // The grid line right of the label is light; anything dark
+              // beyond the label's start is its text.
+              if (x < label.Right + 4) rightmost = std::max(rightmost, x);
+            }
+        EXPECT_GT(rightmost, label.Left) << "no label drawn: " << path;
+        EXPECT_LT(rightmost, label.Right - 1) << "the label reaches its column's border: " << path;
+        // Nor does it hang below its row, where no row (the sum row) follows.
+        int below = 0;
+        const TRect next = window_->Grid().CellRect(0, rows + 1);
+        const int viewBottom = window_->View()->viewport()->height();
+        for (int y = label.Bottom + 1; next.Right <= next.Left && y < label.Bottom + 12 && y < viewBottom; ++y)
+          for (int x = label.Left; x < label.Right; ++x)
+            if (dark(image.pixelColor(x + origin.x(), y + origin.y()))) ++below;
+        EXPECT_EQ(below, 0) << "the label is taller than its row: " << path;
+        if (kind == kParametricTableKind) {
+          int rangeRight = -1;
+          for (int y = corner.Top + 20; y < corner.Bottom; ++y)
+            for (int x = corner.Left; x < corner.Right + 4; ++x)
+              if (green(image.pixelColor(x + origin.x(), y + origin.y()))) rangeRight = std::max(rangeRight, x);
+          EXPECT_GT(rangeRight, corner.Left) << "no run range drawn: " << path;
+          EXPECT_LT(rangeRight, corner.Right - 1) << "the run range reaches the corner's border: " << path;
+        }
+      }
+    }
+  }
+  ModelState.Preferences = saved;
 }
 
 }  // namespace
