@@ -416,6 +416,72 @@ TResidualDerivatives TResidualTableSums::Evaluate(Extended tau, Extended delta) 
   return r;
 }
 
+TResidualDerivatives TResidualTableSums::EvaluateWithDifferences(Extended tau, Extended delta, Extended up,
+                                                                Extended down) {
+  const TSteps& steps = StepsFor(up, down);
+  const TDeltaPowers& dp = DeltaPowers(delta);
+  const Extended* power = tauPowers_.Powers(tau);
+  const Extended* below = tauPowers_.PowersBelow(tau);
+  const Extended invTau = 1 / tau;
+  const Extended deltaHigh = delta * up, deltaLow = delta * down;
+  // The two points' exponentials per l, as CentralDifferences takes them.
+  std::array<Extended, kMaxL + 1> expHigh, expLow, sumUp, sumDown;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    const Extended deltaL = dp.Power(l);
+    Extended high = 0, low = 0;
+    ExpPairOfSmall(-deltaL * steps.upL[k], -deltaL * steps.downL[k], high, low);
+    expHigh[k] = dp.expMinus[k] * high;
+    expLow[k] = dp.expMinus[k] * low;
+    sumUp[k] = 0;
+    sumDown[k] = 0;
+  }
+  // Evaluate's sums but the first derivatives, polynomial and exponential
+  // apart; the differences' sums beside them.
+  std::array<TResidualDerivatives, 2> sum{};
+  Extended polynomial = 0, sumTau = 0;
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    TResidualDerivatives& s = sum[i < polynomialCount_ ? 0 : 1];
+    const int32_t d = term.d;
+    const int32_t l = term.l;
+    const auto lSlot = static_cast<size_t>(l);
+    const Extended f = l == 0 ? 1 : dp.expMinus[lSlot];
+    const Extended fPrime = l == 0 ? 0 : -static_cast<Extended>(l) * dp.Power(l);
+    const Extended pt = power[term.power];
+    const Extended pb = below[term.power];
+    const Extended dL = static_cast<Extended>(d) + fPrime;
+    s.a += term.n * dp.Power(d) * pt * f;
+    if (l != 0 || d >= 2) {
+      const Extended L = -fPrime;
+      s.aDeltaDelta += term.n * dp.Power(d - 2) * pt * f * (dL * (dL - 1) - static_cast<Extended>(l) * L);
+    }
+    s.aTauTau += term.n * term.t * (term.t - 1) * dp.Power(d) * pb * invTau * f;
+    s.aDeltaTau += term.n * term.t * dp.Power(d - 1) * pb * f * dL;
+    const Extended pd = pt * dp.Power(d);
+    if (l == 0) {
+      polynomial += pd * steps.nUp[i];
+    } else {
+      sumUp[lSlot] += pd * steps.nUp[i];
+      sumDown[lSlot] += pd * steps.nDown[i];
+    }
+    sumTau += pd * dp.expMinus[lSlot] * steps.nTau[i];
+  }
+  Extended sumDelta = polynomial;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    sumDelta += sumUp[k] * expHigh[k] - sumDown[k] * expLow[k];
+  }
+  TResidualDerivatives r;
+  r.a = Extended{0} + sum[0].a + sum[1].a;
+  r.aDelta = sumDelta / (deltaHigh - deltaLow);
+  r.aTau = sumTau / (tau * up - tau * down);
+  r.aDeltaDelta = sum[0].aDeltaDelta + sum[1].aDeltaDelta;
+  r.aTauTau = sum[0].aTauTau + sum[1].aTauTau;
+  r.aDeltaTau = sum[0].aDeltaTau + sum[1].aDeltaTau;
+  return r;
+}
+
 Extended TResidualTableSums::DeltaDerivative(Extended tau, Extended delta) {
   const TDeltaPowers& dp = DeltaPowers(delta);
   const Extended* power = tauPowers_.Powers(tau);

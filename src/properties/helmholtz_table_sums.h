@@ -145,6 +145,11 @@ class TResidualTableSums {
   // rounding, without raising tau's powers at two more temperatures; in
   // aDelta and aTau.
   TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
+  // Evaluate's value and second derivatives with CentralDifferences'
+  // aDelta and aTau (withTau), each to the same bits, in one pass over the
+  // terms: a state of a difference-slot model reads both, and the analytic
+  // first derivatives Evaluate would sum beside them are not read.
+  TResidualDerivatives EvaluateWithDifferences(Extended tau, Extended delta, Extended up, Extended down);
   // CentralDifferences(...).aDelta alone in 8-byte reals, for the density
   // searches' residual, within 2e-15 of it for n-pentane's table (2e-14
   // for tables of larger terms): each l's two points

@@ -109,6 +109,16 @@ TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums
       EXPECT_TRUE(Close(both.aDelta, wantDelta, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_TRUE(Close(both.aTau, wantTau, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_EQ(sums.CentralDifferences(tau, delta, up, down, false).aDelta, both.aDelta);
+      // A difference-slot state's one pass: these differences beside
+      // Evaluate's value and second derivatives, each to the same bits.
+      const TResidualDerivatives fused = sums.EvaluateWithDifferences(tau, delta, up, down);
+      const TResidualDerivatives analytic = sums.Evaluate(tau, delta);
+      EXPECT_EQ(fused.aDelta, both.aDelta) << tau << " " << delta;
+      EXPECT_EQ(fused.aTau, both.aTau) << tau << " " << delta;
+      EXPECT_EQ(fused.a, analytic.a) << tau << " " << delta;
+      EXPECT_EQ(fused.aDeltaDelta, analytic.aDeltaDelta) << tau << " " << delta;
+      EXPECT_EQ(fused.aTauTau, analytic.aTauTau) << tau << " " << delta;
+      EXPECT_EQ(fused.aDeltaTau, analytic.aDeltaTau) << tau << " " << delta;
       // The density searches' 8-byte difference, summed from the terms'
       // differences: no nearly equal values are subtracted, so it keeps
       // close to the 10-byte quotient (where the plain 8-byte quotient of
