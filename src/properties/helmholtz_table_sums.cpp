@@ -17,11 +17,9 @@ constexpr int32_t kByExp = INT32_MIN;
 
 // tau^(k/8) = tau^floor(k/8) root^(k mod 8), root = tau^(1/8): integer
 // powers of tau itself and at most seven of the root, so that the error
-// does not grow with the exponent.
-Extended EighthPower(int32_t k, Extended tau, Extended root) {
-  const int32_t whole = k >= 0 ? k / 8 : -((-k + 7) / 8);
-  return IntPower(whole, tau) * IntPower(k - 8 * whole, root);
-}
+// does not grow with the exponent. tau^(k/8 - 1) moves the whole part
+// alone (floor((k - 8)/8) = floor(k/8) - 1) and keeps the root factor.
+int32_t WholeEighths(int32_t k) { return k >= 0 ? k / 8 : -((-k + 7) / 8); }
 
 }  // namespace
 
@@ -39,19 +37,22 @@ void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRo
     slot.valid = false;
     slot.power.assign(exponents_.size(), 0);
     slot.below.assign(exponents_.size(), 0);
+    slot.rootFactor.assign(eighths_.size(), 0);
   }
 }
 
-void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const {
+void TTauPowerCache::Raise(TSlot& slot) const {
   // As PowerReal: exp(t ln tau), 1 itself where t ln tau is 0, 0 for tau
   // at or below 0.
+  const Extended tau = slot.tau;
+  std::vector<Extended>& out = slot.power;
   if (!(tau > 0)) {
     std::fill(out.begin(), out.end(), Extended{0});
     return;
   }
   if (eighths_.empty()) {
     const Extended lnTau = std::log(tau);
-    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = ExpReal((exponents_[k] - shift) * lnTau);
+    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = ExpReal(exponents_[k] * lnTau);
     return;
   }
   const Extended root = std::sqrt(std::sqrt(std::sqrt(tau)));
@@ -59,14 +60,38 @@ void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& o
   bool haveLn = false;
   for (size_t k = 0; k < exponents_.size(); ++k) {
     if (eighths_[k] != kByExp) {
-      out[k] = EighthPower(eighths_[k] - 8 * shift, tau, root);
+      const int32_t whole = WholeEighths(eighths_[k]);
+      slot.rootFactor[k] = IntPower(eighths_[k] - 8 * whole, root);
+      out[k] = IntPower(whole, tau) * slot.rootFactor[k];
       continue;
     }
     if (!haveLn) {
       lnTau = std::log(tau);
       haveLn = true;
     }
-    out[k] = ExpReal((exponents_[k] - shift) * lnTau);
+    out[k] = ExpReal(exponents_[k] * lnTau);
+  }
+}
+
+void TTauPowerCache::RaiseBelow(TSlot& slot) const {
+  const Extended tau = slot.tau;
+  std::vector<Extended>& out = slot.below;
+  if (!(tau > 0)) {
+    std::fill(out.begin(), out.end(), Extended{0});
+    return;
+  }
+  Extended lnTau = 0;
+  bool haveLn = false;
+  for (size_t k = 0; k < exponents_.size(); ++k) {
+    if (!eighths_.empty() && eighths_[k] != kByExp) {
+      out[k] = IntPower(WholeEighths(eighths_[k]) - 1, tau) * slot.rootFactor[k];
+      continue;
+    }
+    if (!haveLn) {
+      lnTau = std::log(tau);
+      haveLn = true;
+    }
+    out[k] = ExpReal((exponents_[k] - 1) * lnTau);
   }
 }
 
@@ -79,7 +104,7 @@ TTauPowerCache::TSlot& TTauPowerCache::SlotOf(Extended tau) {
   slot.valid = true;
   slot.haveBelow = false;
   slot.tau = tau;
-  Raise(tau, 0, slot.power);
+  Raise(slot);
   return slot;
 }
 
@@ -88,7 +113,7 @@ const Extended* TTauPowerCache::Powers(Extended tau) { return SlotOf(tau).power.
 const Extended* TTauPowerCache::PowersBelow(Extended tau) {
   TSlot& slot = SlotOf(tau);
   if (!slot.haveBelow) {
-    Raise(tau, 1, slot.below);
+    RaiseBelow(slot);
     slot.haveBelow = true;
   }
   return slot.below.data();

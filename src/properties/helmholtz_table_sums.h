@@ -105,10 +105,16 @@ class TTauPowerCache {
     bool valid = false, haveBelow = false;
     Extended tau = 0;
     std::vector<Extended> power, below;
+    // Of each exponent raised by roots, its factor r^(8t mod 8), which
+    // tau^t and tau^(t-1) share: the powers below take only the integer
+    // power of tau again, no roots.
+    std::vector<Extended> rootFactor;
   };
   TSlot& SlotOf(Extended tau);
-  // tau^(t - shift) of every exponent into out.
-  void Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const;
+  // tau^t of every exponent into the slot's powers (and root factors).
+  void Raise(TSlot& slot) const;
+  // tau^(t-1) of every exponent into the slot's powers below, after Raise.
+  void RaiseBelow(TSlot& slot) const;
   std::vector<Extended> exponents_;
   // 8 t of each exponent when the powers go by roots (kByExp for one that
   // is no multiple of 1/8), else empty.
