@@ -207,6 +207,17 @@ class TSecondGroupEos final : public Variant {
       r.aRDeltaTau = d.aRDeltaTau;
       return r;
     }
+    if (tableSums_ && model_.numericResidualDerivatives) {
+      const TResidualDerivatives d = tableSums_->EvaluateWithDifferences(
+          tau, delta, TGeneralEosSubstance::kResidualStepUp, TGeneralEosSubstance::kResidualStepDown);
+      r.aR = d.a;
+      r.aRDelta = d.aDelta;
+      r.aRTau = d.aTau;
+      r.aRDeltaDelta = d.aDeltaDelta;
+      r.aRTauTau = d.aTauTau;
+      r.aRDeltaTau = d.aDeltaTau;
+      return r;
+    }
     const TResidualDerivatives d =
         tableSums_ ? tableSums_->Evaluate(tau, delta) : model_.residualSecondOrder(tauPowers_, tau, delta);
     r.aR = d.a;

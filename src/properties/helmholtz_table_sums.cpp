@@ -17,11 +17,9 @@ constexpr int32_t kByExp = INT32_MIN;
 
 // tau^(k/8) = tau^floor(k/8) root^(k mod 8), root = tau^(1/8): integer
 // powers of tau itself and at most seven of the root, so that the error
-// does not grow with the exponent.
-Extended EighthPower(int32_t k, Extended tau, Extended root) {
-  const int32_t whole = k >= 0 ? k / 8 : -((-k + 7) / 8);
-  return IntPower(whole, tau) * IntPower(k - 8 * whole, root);
-}
+// does not grow with the exponent. tau^(k/8 - 1) moves the whole part
+// alone (floor((k - 8)/8) = floor(k/8) - 1) and keeps the root factor.
+int32_t WholeEighths(int32_t k) { return k >= 0 ? k / 8 : -((-k + 7) / 8); }
 
 }  // namespace
 
@@ -39,19 +37,22 @@ void TTauPowerCache::SetExponents(std::span<const Extended> exponents, bool byRo
     slot.valid = false;
     slot.power.assign(exponents_.size(), 0);
     slot.below.assign(exponents_.size(), 0);
+    slot.rootFactor.assign(eighths_.size(), 0);
   }
 }
 
-void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const {
+void TTauPowerCache::Raise(TSlot& slot) const {
   // As PowerReal: exp(t ln tau), 1 itself where t ln tau is 0, 0 for tau
   // at or below 0.
+  const Extended tau = slot.tau;
+  std::vector<Extended>& out = slot.power;
   if (!(tau > 0)) {
     std::fill(out.begin(), out.end(), Extended{0});
     return;
   }
   if (eighths_.empty()) {
     const Extended lnTau = std::log(tau);
-    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = ExpReal((exponents_[k] - shift) * lnTau);
+    for (size_t k = 0; k < exponents_.size(); ++k) out[k] = ExpReal(exponents_[k] * lnTau);
     return;
   }
   const Extended root = std::sqrt(std::sqrt(std::sqrt(tau)));
@@ -59,14 +60,38 @@ void TTauPowerCache::Raise(Extended tau, int32_t shift, std::vector<Extended>& o
   bool haveLn = false;
   for (size_t k = 0; k < exponents_.size(); ++k) {
     if (eighths_[k] != kByExp) {
-      out[k] = EighthPower(eighths_[k] - 8 * shift, tau, root);
+      const int32_t whole = WholeEighths(eighths_[k]);
+      slot.rootFactor[k] = IntPower(eighths_[k] - 8 * whole, root);
+      out[k] = IntPower(whole, tau) * slot.rootFactor[k];
       continue;
     }
     if (!haveLn) {
       lnTau = std::log(tau);
       haveLn = true;
     }
-    out[k] = ExpReal((exponents_[k] - shift) * lnTau);
+    out[k] = ExpReal(exponents_[k] * lnTau);
+  }
+}
+
+void TTauPowerCache::RaiseBelow(TSlot& slot) const {
+  const Extended tau = slot.tau;
+  std::vector<Extended>& out = slot.below;
+  if (!(tau > 0)) {
+    std::fill(out.begin(), out.end(), Extended{0});
+    return;
+  }
+  Extended lnTau = 0;
+  bool haveLn = false;
+  for (size_t k = 0; k < exponents_.size(); ++k) {
+    if (!eighths_.empty() && eighths_[k] != kByExp) {
+      out[k] = IntPower(WholeEighths(eighths_[k]) - 1, tau) * slot.rootFactor[k];
+      continue;
+    }
+    if (!haveLn) {
+      lnTau = std::log(tau);
+      haveLn = true;
+    }
+    out[k] = ExpReal((exponents_[k] - 1) * lnTau);
   }
 }
 
@@ -79,7 +104,7 @@ TTauPowerCache::TSlot& TTauPowerCache::SlotOf(Extended tau) {
   slot.valid = true;
   slot.haveBelow = false;
   slot.tau = tau;
-  Raise(tau, 0, slot.power);
+  Raise(slot);
   return slot;
 }
 
@@ -88,7 +113,7 @@ const Extended* TTauPowerCache::Powers(Extended tau) { return SlotOf(tau).power.
 const Extended* TTauPowerCache::PowersBelow(Extended tau) {
   TSlot& slot = SlotOf(tau);
   if (!slot.haveBelow) {
-    Raise(tau, 1, slot.below);
+    RaiseBelow(slot);
     slot.haveBelow = true;
   }
   return slot.below.data();
@@ -410,6 +435,72 @@ TResidualDerivatives TResidualTableSums::Evaluate(Extended tau, Extended delta) 
   r.a = Extended{0} + sum[0].a + sum[1].a;
   r.aDelta = Extended{0} + sum[0].aDelta + sum[1].aDelta;
   r.aTau = Extended{0} + sum[0].aTau + sum[1].aTau;
+  r.aDeltaDelta = sum[0].aDeltaDelta + sum[1].aDeltaDelta;
+  r.aTauTau = sum[0].aTauTau + sum[1].aTauTau;
+  r.aDeltaTau = sum[0].aDeltaTau + sum[1].aDeltaTau;
+  return r;
+}
+
+TResidualDerivatives TResidualTableSums::EvaluateWithDifferences(Extended tau, Extended delta, Extended up,
+                                                                Extended down) {
+  const TSteps& steps = StepsFor(up, down);
+  const TDeltaPowers& dp = DeltaPowers(delta);
+  const Extended* power = tauPowers_.Powers(tau);
+  const Extended* below = tauPowers_.PowersBelow(tau);
+  const Extended invTau = 1 / tau;
+  const Extended deltaHigh = delta * up, deltaLow = delta * down;
+  // The two points' exponentials per l, as CentralDifferences takes them.
+  std::array<Extended, kMaxL + 1> expHigh, expLow, sumUp, sumDown;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    const Extended deltaL = dp.Power(l);
+    Extended high = 0, low = 0;
+    ExpPairOfSmall(-deltaL * steps.upL[k], -deltaL * steps.downL[k], high, low);
+    expHigh[k] = dp.expMinus[k] * high;
+    expLow[k] = dp.expMinus[k] * low;
+    sumUp[k] = 0;
+    sumDown[k] = 0;
+  }
+  // Evaluate's sums but the first derivatives, polynomial and exponential
+  // apart; the differences' sums beside them.
+  std::array<TResidualDerivatives, 2> sum{};
+  Extended polynomial = 0, sumTau = 0;
+  for (size_t i = 0; i < terms_.size(); ++i) {
+    const TTerm& term = terms_[i];
+    TResidualDerivatives& s = sum[i < polynomialCount_ ? 0 : 1];
+    const int32_t d = term.d;
+    const int32_t l = term.l;
+    const auto lSlot = static_cast<size_t>(l);
+    const Extended f = l == 0 ? 1 : dp.expMinus[lSlot];
+    const Extended fPrime = l == 0 ? 0 : -static_cast<Extended>(l) * dp.Power(l);
+    const Extended pt = power[term.power];
+    const Extended pb = below[term.power];
+    const Extended dL = static_cast<Extended>(d) + fPrime;
+    s.a += term.n * dp.Power(d) * pt * f;
+    if (l != 0 || d >= 2) {
+      const Extended L = -fPrime;
+      s.aDeltaDelta += term.n * dp.Power(d - 2) * pt * f * (dL * (dL - 1) - static_cast<Extended>(l) * L);
+    }
+    s.aTauTau += term.n * term.t * (term.t - 1) * dp.Power(d) * pb * invTau * f;
+    s.aDeltaTau += term.n * term.t * dp.Power(d - 1) * pb * f * dL;
+    const Extended pd = pt * dp.Power(d);
+    if (l == 0) {
+      polynomial += pd * steps.nUp[i];
+    } else {
+      sumUp[lSlot] += pd * steps.nUp[i];
+      sumDown[lSlot] += pd * steps.nDown[i];
+    }
+    sumTau += pd * dp.expMinus[lSlot] * steps.nTau[i];
+  }
+  Extended sumDelta = polynomial;
+  for (const int32_t l : lValues_) {
+    const auto k = static_cast<size_t>(l);
+    sumDelta += sumUp[k] * expHigh[k] - sumDown[k] * expLow[k];
+  }
+  TResidualDerivatives r;
+  r.a = Extended{0} + sum[0].a + sum[1].a;
+  r.aDelta = sumDelta / (deltaHigh - deltaLow);
+  r.aTau = sumTau / (tau * up - tau * down);
   r.aDeltaDelta = sum[0].aDeltaDelta + sum[1].aDeltaDelta;
   r.aTauTau = sum[0].aTauTau + sum[1].aTauTau;
   r.aDeltaTau = sum[0].aDeltaTau + sum[1].aDeltaTau;

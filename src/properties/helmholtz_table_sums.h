@@ -105,10 +105,16 @@ class TTauPowerCache {
     bool valid = false, haveBelow = false;
     Extended tau = 0;
     std::vector<Extended> power, below;
+    // Of each exponent raised by roots, its factor r^(8t mod 8), which
+    // tau^t and tau^(t-1) share: the powers below take only the integer
+    // power of tau again, no roots.
+    std::vector<Extended> rootFactor;
   };
   TSlot& SlotOf(Extended tau);
-  // tau^(t - shift) of every exponent into out.
-  void Raise(Extended tau, int32_t shift, std::vector<Extended>& out) const;
+  // tau^t of every exponent into the slot's powers (and root factors).
+  void Raise(TSlot& slot) const;
+  // tau^(t-1) of every exponent into the slot's powers below, after Raise.
+  void RaiseBelow(TSlot& slot) const;
   std::vector<Extended> exponents_;
   // 8 t of each exponent when the powers go by roots (kByExp for one that
   // is no multiple of 1/8), else empty.
@@ -145,6 +151,11 @@ class TResidualTableSums {
   // rounding, without raising tau's powers at two more temperatures; in
   // aDelta and aTau.
   TResidualDerivatives CentralDifferences(Extended tau, Extended delta, Extended up, Extended down, bool withTau);
+  // Evaluate's value and second derivatives with CentralDifferences'
+  // aDelta and aTau (withTau), each to the same bits, in one pass over the
+  // terms: a state of a difference-slot model reads both, and the analytic
+  // first derivatives Evaluate would sum beside them are not read.
+  TResidualDerivatives EvaluateWithDifferences(Extended tau, Extended delta, Extended up, Extended down);
   // CentralDifferences(...).aDelta alone in 8-byte reals, for the density
   // searches' residual, within 2e-15 of it for n-pentane's table (2e-14
   // for tables of larger terms): each l's two points

@@ -109,6 +109,16 @@ TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums
       EXPECT_TRUE(Close(both.aDelta, wantDelta, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_TRUE(Close(both.aTau, wantTau, 1e-14L, 1)) << tau << " " << delta;
       EXPECT_EQ(sums.CentralDifferences(tau, delta, up, down, false).aDelta, both.aDelta);
+      // A difference-slot state's one pass: these differences beside
+      // Evaluate's value and second derivatives, each to the same bits.
+      const TResidualDerivatives fused = sums.EvaluateWithDifferences(tau, delta, up, down);
+      const TResidualDerivatives analytic = sums.Evaluate(tau, delta);
+      EXPECT_EQ(fused.aDelta, both.aDelta) << tau << " " << delta;
+      EXPECT_EQ(fused.aTau, both.aTau) << tau << " " << delta;
+      EXPECT_EQ(fused.a, analytic.a) << tau << " " << delta;
+      EXPECT_EQ(fused.aDeltaDelta, analytic.aDeltaDelta) << tau << " " << delta;
+      EXPECT_EQ(fused.aTauTau, analytic.aTauTau) << tau << " " << delta;
+      EXPECT_EQ(fused.aDeltaTau, analytic.aDeltaTau) << tau << " " << delta;
       // The density searches' 8-byte difference, summed from the terms'
       // differences: no nearly equal values are subtracted, so it keeps
       // close to the 10-byte quotient (where the plain 8-byte quotient of
@@ -118,6 +128,41 @@ TEST(SecondGroupDerivativesTest, TableSumDifferencesAreTheQuotientsOfTwoTermSums
           << tau << " " << delta;
     }
   }
+}
+
+// The kept powers tau^t and tau^(t-1) by roots (multiples of 1/8, each
+// side of zero, whole and not, one shift crossing zero) and by exp (0.3)
+// against quadruple precision's powq: within 1e-17 (they are a few 1e-19
+// off). The taus cycle through more values than there are slots, the
+// powers below asked after other taus came between, so a root factor kept
+// for another tau, or a whole part moved by the wrong step, would be off
+// by far more.
+TEST(SecondGroupDerivativesTest, KeptTauPowersAreThePowers) {
+  const std::array<Extended, 11> exponents{-1.5L, -0.125L, 0,    0.125L, 0.875L, 1,
+                                           1.375L, 3.625L, 14.5L, 23.875L, 0.3L};
+  TTauPowerCache cache;
+  cache.SetExponents(exponents, true);
+  const std::array<Extended, 5> taus{0.3L, 0.999L, 1, 1.7L, 4};
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < taus.size(); ++i) {
+      const Extended tau = taus[(i * 3 + static_cast<size_t>(round)) % taus.size()];
+      const Extended* power = cache.Powers(tau);
+      std::array<Extended, exponents.size()> kept{};
+      std::copy(power, power + exponents.size(), kept.begin());
+      cache.Powers(1.25L * tau);  // another tau between
+      const Extended* below = cache.PowersBelow(tau);
+      for (size_t k = 0; k < exponents.size(); ++k) {
+        const auto want = [&](Extended t) {
+          return static_cast<Extended>(powq(static_cast<__float128>(tau), static_cast<__float128>(t)));
+        };
+        EXPECT_TRUE(Close(kept[k], want(exponents[k]), 1e-17L, 0)) << tau << " ^ " << exponents[k];
+        EXPECT_TRUE(Close(below[k], want(exponents[k] - 1), 1e-17L, 0)) << tau << " ^ " << exponents[k] - 1;
+      }
+    }
+  }
+  // As PowerReal: 0 at and below tau = 0.
+  EXPECT_EQ(cache.Powers(-0.5L)[4], 0);
+  EXPECT_EQ(cache.PowersBelow(0)[4], 0);
 }
 
 // Kept powers: after more values of tau and delta than there are slots, a
