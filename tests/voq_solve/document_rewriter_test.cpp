@@ -8,11 +8,15 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "document_reader.h"
 #include "document_rewriter.h"
+#include "document_sizes.h"
 #include "document_writings.h"
 
 namespace voq::document_rewriter_test {
@@ -134,6 +138,34 @@ TEST(DocumentRewriterTest, ScaledQuantitiesCarryTheirGuesses) {
   EXPECT_EQ(w.options[1].value, "x=0:");
   EXPECT_EQ(w.options[2].value, "y=" + NumberText(1e-12L));
   EXPECT_EQ(w.scale.at("X"), 1e-12L);
+}
+
+// A statement longer than the reader takes is brought short by naming its
+// longest bracketed group (a function's argument keeps the brackets of its
+// call); one with no group to name cannot be.
+TEST(DocumentRewriterTest, LongStatementsNameTheirLongestGroup) {
+  std::string sum = "x*2";
+  while (sum.size() < 236) sum += "+x*2";
+  struct TLong {
+    std::string statement;
+    std::vector<std::string> expected;  // empty: it cannot be brought short
+  };
+  const TLong cases[] = {
+      {"y + 1234567890 = 2*(" + sum + ")", {"rw_p1 = " + sum, "y + 1234567890 = 2*rw_p1"}},
+      {"y = exp(" + sum + ") + 1234567890", {"rw_p1 = " + sum, "y = exp(rw_p1) + 1234567890"}},
+      {"y = 1234567890 + " + sum + "+" + sum, {}},
+  };
+  TCaseContext context;
+  for (const TLong& c : cases) {
+    ASSERT_GT(c.statement.size(), kLongestStatement);
+    std::vector<TItem> items = {EquationItem(c.statement)};
+    const bool fits = FitLongStatements(items, context, false, "rw_");
+    EXPECT_EQ(fits, !c.expected.empty()) << c.statement;
+    if (!fits) continue;
+    std::vector<std::string> texts;
+    for (const TItem& item : items) texts.push_back(item.head.text);
+    EXPECT_EQ(texts, c.expected);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+#pragma once
+// The writings of document_rewriter.h that change sizes: every equation
+// multiplied through by a factor, every quantity measured in a unit s times
+// smaller. Such a quantity v is a variable s times as large: each reading
+// of v becomes the product that gives the original back, and an equation
+// that sets v alone sets it s times its right side.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document_reader.h"
+#include "document_rewriter.h"
+
+namespace voq::testing {
+
+// ---- every equation multiplied through ----
+
+// Every equation of the main program, its loops and its units multiplied
+// through by the factor each call of factorOf gives (none when it gives
+// ""): the count of equations it multiplied. With keepZero a side that is
+// the number 0 stays 0, as a user multiplying f = 0 through writes it.
+inline int ScaleEquationItems(std::vector<TItem>& items, bool complexMode, const std::function<std::string()>& factorOf,
+                              bool keepZero = false) {
+  int scaled = 0;
+  auto times = [&](const std::string& factor, const std::string& side) {
+    const bool zero = keepZero && IsLiteral(side) && std::strtold(WithoutBlanks(side).c_str(), nullptr) == 0;
+    return zero ? side : factor + "*(" + side + ")";
+  };
+  auto scale = [&](std::string& text, bool mainProgram) {
+    TSides sides;
+    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
+    if (mainProgram && LeftIsPart(sides.left, complexMode)) return;
+    const std::string factor = factorOf();
+    if (factor.empty()) return;
+    text = times(factor, sides.left) + " = " + times(factor, sides.right);
+    ++scaled;
+  };
+  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& list) {
+    for (TItem& item : list) {
+      if (item.kind == TItemKind::kEquation) scale(item.head.text, true);
+      if (item.kind == TItemKind::kLoop) walk(item.body);
+      if (item.kind != TItemKind::kUnit) continue;
+      for (TStatement& s : item.lines) {
+        const std::string upper = UpperText(s.text);
+        if (StatementKind(s.text) == TItemKind::kEquation && upper.rfind("DUPLICATE", 0) != 0) scale(s.text, false);
+      }
+    }
+  };
+  walk(items);
+  return scaled;
+}
+
+inline TWrittenCase ScaleEquations(const TDocument& doc, const std::string& factor, const TCaseContext& context) {
+  std::vector<TItem> items = doc.items;
+  if (ScaleEquationItems(items, doc.complexMode, [&] { return factor; }) == 0) {
+    return NotFormed("no equation to scale");
+  }
+  return Formed(items, context);
+}
+
+// ---- every quantity measured in another unit ----
+
+// How a writing measures the quantities it rescales: which it rescales
+// (by name), the text that reads the original from a rescaled variable
+// (bare: it may go without brackets), and the text with which an equation
+// that sets one alone sets it from the original's right side.
+struct TRemeasure {
+  std::function<bool(const std::string& name)> isScaled;
+  std::function<std::string(const std::string& name, bool bare)> reading;
+  std::function<std::string(const std::string& name, const std::string& rhs)> setting;
+};
+
+// The main program's items with every reading of a rescaled quantity
+// replaced, every equation that sets one alone setting the rescaled value,
+// and every CALL output that is one given to a new variable (prefix "o"),
+// from which the rescaled value is set.
+inline std::vector<TItem> RemeasureItems(const TDocument& doc, const TCaseContext& context, const std::string& prefix,
+                                         const TRemeasure& m) {
+  auto substitute = [&](const std::string& text, const std::set<std::string>& indices) {
+    return MapNames(text, context.calls, doc.complexMode, indices, [&](const std::string& name, TRole role, bool bare) {
+      return role == TRole::kVariable && m.isScaled(name) ? m.reading(name, bare) : std::string();
+    });
+  };
+  int outputs = 0;
+  std::function<std::vector<TItem>(const std::vector<TItem>&, const std::set<std::string>&)> walk =
+      [&](const std::vector<TItem>& items, const std::set<std::string>& indices) {
+        std::vector<TItem> out;
+        for (TItem item : items) {
+          TSides sides;
+          if (item.kind == TItemKind::kEquation && SplitSides(item.head.text, sides)) {
+            const std::string lhs = BareName(sides.left);
+            const bool alone = !lhs.empty() && m.isScaled(lhs) && indices.count(NameStem(lhs)) == 0;
+            item.head.text = alone ? lhs + " = " + m.setting(lhs, substitute(sides.right, indices))
+                                   : substitute(sides.left, indices) + " = " + substitute(sides.right, indices);
+            out.push_back(item);
+          } else if (item.kind == TItemKind::kCall) {
+            TCallParts parts;
+            if (!SplitCall(item.head.text, parts)) {
+              out.push_back(item);
+              continue;
+            }
+            for (std::string& a : parts.inputs) a = substitute(a, indices);
+            std::vector<TItem> after;
+            for (std::string& o : parts.outputs) {
+              if (BareName(o).empty() || !m.isScaled(o)) continue;
+              const std::string temporary = prefix + "o" + std::to_string(++outputs);
+              after.push_back(EquationItem(o + " = " + m.setting(o, temporary)));
+              o = temporary;
+            }
+            item.head.text = JoinCall(parts);
+            out.push_back(item);
+            out.insert(out.end(), after.begin(), after.end());
+          } else if (item.kind == TItemKind::kLoop) {
+            item.body = walk(item.body, LoopIndicesWith(indices, item));
+            out.push_back(item);
+          } else {
+            out.push_back(item);
+          }
+        }
+        return out;
+      };
+  return walk(doc.items, {});
+}
+
+// Why the quantities of a document cannot be measured otherwise, or "":
+// an included file, a file a directive names or a routine reading
+// $COMMON would keep the original sizes, and an array range is passed
+// whole.
+inline std::string RemeasureRefusal(const TDocumentFacts& facts) {
+  if (facts.includes || facts.fileDirectives) return "the case reads or writes files";
+  if (facts.common) return "a routine reads main-program variables through $COMMON";
+  if (facts.ranges) return "the case passes array ranges";
+  return "";
+}
+
+// The variables (complex ones by their whole name) a writing may measure
+// otherwise: all but indices, INTEGRAL variables and limits, names in
+// directives, and names read where a call takes a name (a table's row).
+inline std::set<std::string> RemeasurableVariables(const TDocumentFacts& facts, bool complexMode) {
+  std::set<std::string> out;
+  for (const std::string& v : facts.variables) {
+    const std::string base = VariableOf(v, complexMode);
+    if (facts.indexUse.count(v) || facts.indexUse.count(base) || facts.integration.count(v) ||
+        facts.inDirectives.count(v) || facts.opaqueNames.count(v) || facts.opaqueNames.count(base)) {
+      continue;
+    }
+    out.insert(base);
+  }
+  return out;
+}
+
+// Each printed value's scale in the writing (by upper name), and the
+// guesses that start every rescaled variable not guessed where the
+// document starts it (at factor times the default guess 1). The names are
+// those the reference printed; a reference that failed printed none, and
+// then the rescaled scalars are all there is to guess. False when an array
+// of them names no elements to guess.
+inline bool MeasurePrinted(TWrittenCase& w, const TCaseContext& context, const std::set<std::string>& rescaled,
+                           const TDocumentFacts& facts, const std::function<long double(const std::string&)>& factor,
+                           std::vector<TOption>& starts) {
+  std::vector<std::string> names = context.printed;
+  if (names.empty()) {
+    for (const std::string& v : rescaled) {
+      if (facts.arrays.count(v) != 0) return false;
+      names.push_back(v);
+    }
+  }
+  for (const std::string& printed : names) {
+    if (printed.empty() || printed[0] == '@') continue;
+    const long double s = factor(printed);
+    if (s == 1) continue;
+    w.scale[UpperText(printed)] = s;
+    const bool guessed = std::any_of(context.options.begin(), context.options.end(), [&](const TOption& o) {
+      return o.name == "--guess" && UpperText(o.value.substr(0, o.value.find('='))) == UpperText(printed);
+    });
+    if (!guessed) starts.push_back({"--guess", printed + "=" + NumberText(s)});
+  }
+  return true;
+}
+
+// Every quantity of the main program measured in a unit s times smaller
+// (1E-12 or 1E12), started where the document starts it.
+inline TWrittenCase ScaleQuantities(const TDocument& doc, bool huge, const TCaseContext& context,
+                                    const TDocumentFacts& facts) {
+  if (doc.complexMode) {
+    return NotFormed("a complex quantity starts from its expression unless given a guess, and every guess is given");
+  }
+  if (facts.units || facts.constants) return NotFormed("the case has units");
+  if (facts.opaque) return NotFormed("the case calls properties, tables or unit conversions");
+  const std::string refusal = RemeasureRefusal(facts);
+  if (!refusal.empty()) return NotFormed(refusal);
+  const std::set<std::string> scaled = RemeasurableVariables(facts, false);
+  if (scaled.empty()) return NotFormed("no quantity to scale");
+  const long double s = huge ? 1e12L : 1e-12L;
+  auto isScaled = [&](const std::string& name) { return scaled.count(NameStem(name)) != 0; };
+  TRemeasure m;
+  m.isScaled = isScaled;
+  m.reading = [&](const std::string& name, bool) { return "(" + name + (huge ? "/1E12)" : "*1E12)"); };
+  m.setting = [&](const std::string&, const std::string& rhs) {
+    return huge ? "1E12*(" + rhs + ")" : "(" + rhs + ")/1E12";
+  };
+  TWrittenCase w = Formed(RemeasureItems(doc, context, FreshPrefix(facts), m), context);
+  if (!w.formed) return w;
+  // The guesses and limits follow the quantities: a guess given is s times
+  // itself, and every other scaled variable starts from s times the
+  // default guess 1.
+  auto factor = [&](const std::string& name) { return isScaled(name) ? s : 1.0L; };
+  w.options = MapOptions(
+      context.options, [](const std::string&) { return std::string(); }, factor);
+  std::vector<TOption> starts;
+  if (!MeasurePrinted(w, context, scaled, facts, factor, starts)) {
+    return NotFormed("the reference names no elements of its arrays to guess");
+  }
+  w.options.insert(w.options.end(), starts.begin(), starts.end());
+  return w;
+}
+
+}  // namespace voq::testing
