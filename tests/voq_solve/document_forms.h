@@ -1,6 +1,7 @@
 #pragma once
-// The one-row Parametric table a writing of document_rewriter.h is run
-// as: its columns and its row.
+// The writings of document_rewriter.h that change the form of equations
+// and not their sizes: every equation moved to one side of its "=". And
+// the one-row Parametric table a writing's run is read from.
 #include <functional>
 #include <map>
 #include <set>
@@ -49,6 +50,51 @@ inline std::string OneRowTable(const TCaseContext& context,
   // A row of one empty cell is written as an empty quoted field: an empty
   // line is no run.
   return header + "\n" + (row.empty() ? "\"\"" : row) + "\n";
+}
+
+// ---- one side ----
+
+// A side as an operand of a difference: bracketed unless it is one name or
+// one number.
+inline std::string Operand(const std::string& side) {
+  const std::vector<TToken> t = Tokenize(side);
+  size_t solid = 0;
+  for (const TToken& token : t) solid += token.kind != TTokenKind::kBlank;
+  return solid == 1 ? side : "(" + side + ")";
+}
+
+// Every equation of the main program, its loops and its units, a = b,
+// written as a - b = 0 (or as 0 = b - a): the same root, with no right
+// side (or no left side) to measure a residual against.
+inline TWrittenCase OneSided(const TDocument& doc, bool right, const TCaseContext& context,
+                             const TDocumentFacts& facts) {
+  int moved = 0;
+  auto move = [&](std::string& text, bool mainProgram) {
+    TSides sides;
+    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
+    if (mainProgram && LeftIsPart(sides.left, doc.complexMode)) return;
+    text =
+        right ? "0 = " + sides.right + " - " + Operand(sides.left) : sides.left + " - " + Operand(sides.right) + " = 0";
+    ++moved;
+  };
+  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& items) {
+    for (TItem& item : items) {
+      if (item.kind == TItemKind::kEquation) move(item.head.text, true);
+      if (item.kind == TItemKind::kLoop) walk(item.body);
+      if (item.kind != TItemKind::kUnit) continue;
+      for (TStatement& s : item.lines) {
+        const std::string upper = UpperText(s.text);
+        if (StatementKind(s.text) == TItemKind::kEquation && upper.rfind("DUPLICATE", 0) != 0) move(s.text, false);
+      }
+    }
+  };
+  std::vector<TItem> items = doc.items;
+  walk(items);
+  if (moved == 0) return NotFormed("no equation to move");
+  if (!FitLongStatements(items, context, doc.complexMode, FreshPrefix(facts))) {
+    return NotFormed("a statement would grow past the reader's 252 characters");
+  }
+  return Formed(items, context);
 }
 
 }  // namespace voq::testing

@@ -40,14 +40,17 @@ enum class TWriting {
   kReversed,
   kShuffled,
   kTableRow,
-  kDuplicateOfOne
+  kDuplicateOfOne,
+  kOneSideLeft,
+  kOneSideRight
 };
 
-constexpr TWriting kWritings[] = {
-    TWriting::kAsRead,          TWriting::kGivenAssigned, TWriting::kGivenFunction,  TWriting::kGivenProcedure,
-    TWriting::kGivenSubprogram, TWriting::kGivenModule,   TWriting::kNamed,          TWriting::kInlined,
-    TWriting::kEquationsTiny,   TWriting::kEquationsHuge, TWriting::kQuantitiesTiny, TWriting::kQuantitiesHuge,
-    TWriting::kReversed,        TWriting::kShuffled,      TWriting::kTableRow,       TWriting::kDuplicateOfOne};
+constexpr TWriting kWritings[] = {TWriting::kAsRead,         TWriting::kGivenAssigned,   TWriting::kGivenFunction,
+                                  TWriting::kGivenProcedure, TWriting::kGivenSubprogram, TWriting::kGivenModule,
+                                  TWriting::kNamed,          TWriting::kInlined,         TWriting::kEquationsTiny,
+                                  TWriting::kEquationsHuge,  TWriting::kQuantitiesTiny,  TWriting::kQuantitiesHuge,
+                                  TWriting::kReversed,       TWriting::kShuffled,        TWriting::kTableRow,
+                                  TWriting::kDuplicateOfOne, TWriting::kOneSideLeft,     TWriting::kOneSideRight};
 
 inline const char* WritingName(TWriting w) {
   switch (w) {
@@ -83,6 +86,10 @@ inline const char* WritingName(TWriting w) {
       return "one-row Parametric table";
     case TWriting::kDuplicateOfOne:
       return "inside a DUPLICATE of one";
+    case TWriting::kOneSideLeft:
+      return "every equation as a - b = 0";
+    case TWriting::kOneSideRight:
+      return "every equation as 0 = b - a";
   }
   return "";
 }

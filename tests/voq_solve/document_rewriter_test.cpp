@@ -98,6 +98,16 @@ const TRewriteCase kRewrites[] = {
      TWriting::kDuplicateOfOne,
      {},
      ""},
+    {"every equation to the left, in a MODULE too; a side of one name or number needs no brackets",
+     "MODULE M(a : b)\n  b = 2*a\nEND\nx^2 + c = 2*d\nCALL M(x : d)\nc = 3\n",
+     TWriting::kOneSideLeft,
+     {},
+     "MODULE M(a : b)\nb - (2*a) = 0\nEND\nx^2 + c - (2*d) = 0\nCALL M(x : d)\nc - 3 = 0\n"},
+    {"every equation to the right but a complex part's and a string's",
+     "$COMPLEX ON\nV_r = 2\nZ = V/(1 + i)\ns$ = 'volts'\n",
+     TWriting::kOneSideRight,
+     {},
+     "$COMPLEX ON\nV_r = 2\n0 = V/(1 + i) - Z\ns$ = 'volts'\n"},
 };
 
 TEST(DocumentRewriterTest, EachWritingMeansTheSame) {

@@ -513,6 +513,9 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
       return TableRow(doc, context, facts);
     case TWriting::kDuplicateOfOne:
       return DuplicateOfOne(doc, context, facts);
+    case TWriting::kOneSideLeft:
+    case TWriting::kOneSideRight:
+      return OneSided(doc, writing == TWriting::kOneSideRight, context, facts);
   }
   return NotFormed("unknown writing");
 }
