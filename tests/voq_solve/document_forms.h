@@ -1,7 +1,9 @@
 #pragma once
 // The writings of document_rewriter.h that change the form of equations
-// and not their sizes: every equation moved to one side of its "=". And
-// the one-row Parametric table a writing's run is read from.
+// and not their sizes: every equation moved to one side of its "=", and
+// every given value (a literal one side of an equation holds alone) read
+// through a lookup table, an element of an array a DUPLICATE sets, or a
+// column of a Parametric table.
 #include <functional>
 #include <map>
 #include <set>
@@ -95,6 +97,91 @@ inline TWrittenCase OneSided(const TDocument& doc, bool right, const TCaseContex
     return NotFormed("a statement would grow past the reader's 252 characters");
   }
   return Formed(items, context);
+}
+
+// ---- given values through tables and arrays ----
+
+enum class TGivenRoute { kLookup, kElement, kColumn };
+
+// Each given value of the main program and its loops (a side of an
+// equation that is a literal alone, the other side more than a literal)
+// read through the route: the n-th given value from row n of a lookup
+// file, from the element n of an array one DUPLICATE sets, or from an
+// input column of a one-row Parametric table. A value that sets a loop's
+// bound or a subscript stays, since the reader needs it before any table
+// or loop is run.
+inline TWrittenCase GivenThrough(const TDocument& doc, TGivenRoute route, const TCaseContext& context,
+                                 const TDocumentFacts& facts) {
+  if (route != TGivenRoute::kLookup && doc.complexMode) {
+    return NotFormed(route == TGivenRoute::kColumn ? "a table's cells hold real numbers, not complex ones"
+                                                   : "complex variables have no arrays of their parts here");
+  }
+  const std::string prefix = FreshPrefix(facts);
+  const std::string file = prefix + "g.csv", array = prefix + "g", index = prefix + "k";
+  std::vector<std::string> values;
+  auto reference = [&](const std::string& literal) {
+    values.push_back(WithoutBlanks(literal));
+    const std::string n = std::to_string(values.size());
+    switch (route) {
+      case TGivenRoute::kLookup:
+        return "Lookup('" + file + "', " + n + ", 1)";
+      case TGivenRoute::kElement:
+        return array + "[" + n + "]";
+      case TGivenRoute::kColumn:
+        break;
+    }
+    return prefix + "c" + n;
+  };
+  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& items) {
+    for (TItem& item : items) {
+      if (item.kind == TItemKind::kLoop) walk(item.body);
+      TSides sides;
+      if (item.kind != TItemKind::kEquation || !SplitSides(item.head.text, sides) || HasStringTokens(item.head.text)) {
+        continue;
+      }
+      const bool rightGiven = IsLiteral(sides.right) && !IsLiteral(sides.left);
+      const bool leftGiven = IsLiteral(sides.left) && !IsLiteral(sides.right);
+      if (!rightGiven && !leftGiven) continue;
+      bool sets = false;
+      for (const TToken& t : Tokenize(rightGiven ? sides.left : sides.right)) {
+        sets = sets || (t.kind == TTokenKind::kName && facts.indexUse.count(NameStem(t.text)) != 0);
+      }
+      if (sets) continue;
+      item.head.text =
+          rightGiven ? sides.left + " = " + reference(sides.right) : reference(sides.left) + " = " + sides.right;
+    }
+  };
+  std::vector<TItem> items = doc.items;
+  walk(items);
+  if (values.empty()) return NotFormed("no given value");
+  if (route == TGivenRoute::kElement) {
+    // One pass of a DUPLICATE sets them all: the element rw_k + n - 1.
+    TItem loop;
+    loop.kind = TItemKind::kLoop;
+    loop.head = {"DUPLICATE " + index + "=1,1", ""};
+    for (size_t n = 0; n < values.size(); ++n) {
+      const std::string at = n == 0 ? index : index + "+" + std::to_string(n);
+      loop.body.push_back(EquationItem(array + "[" + at + "] = " + values[n]));
+    }
+    const size_t at =
+        FirstItemNotOf(items, {TItemKind::kDirective, TItemKind::kInclude, TItemKind::kRoutine, TItemKind::kUnit});
+    items.insert(items.begin() + long(at), loop);
+  }
+  if (!FitLongStatements(items, context, doc.complexMode, prefix)) {
+    return NotFormed("a statement would grow past the reader's 252 characters");
+  }
+  TWrittenCase w = Formed(items, context);
+  if (!w.formed) return w;
+  if (route == TGivenRoute::kLookup) {
+    std::string rows;
+    for (const std::string& v : values) rows += v + "\n";
+    w.files[file] = rows;
+  } else if (route == TGivenRoute::kColumn) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (size_t n = 0; n < values.size(); ++n) inputs.emplace_back(prefix + "c" + std::to_string(n + 1), values[n]);
+    w.table = OneRowTable(context, inputs, w.dropped);
+  }
+  return w;
 }
 
 }  // namespace voq::testing

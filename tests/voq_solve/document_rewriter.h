@@ -42,7 +42,10 @@ enum class TWriting {
   kTableRow,
   kDuplicateOfOne,
   kOneSideLeft,
-  kOneSideRight
+  kOneSideRight,
+  kGivenLookup,
+  kGivenElement,
+  kGivenColumn
 };
 
 constexpr TWriting kWritings[] = {TWriting::kAsRead,         TWriting::kGivenAssigned,   TWriting::kGivenFunction,
@@ -50,7 +53,8 @@ constexpr TWriting kWritings[] = {TWriting::kAsRead,         TWriting::kGivenAss
                                   TWriting::kNamed,          TWriting::kInlined,         TWriting::kEquationsTiny,
                                   TWriting::kEquationsHuge,  TWriting::kQuantitiesTiny,  TWriting::kQuantitiesHuge,
                                   TWriting::kReversed,       TWriting::kShuffled,        TWriting::kTableRow,
-                                  TWriting::kDuplicateOfOne, TWriting::kOneSideLeft,     TWriting::kOneSideRight};
+                                  TWriting::kDuplicateOfOne, TWriting::kOneSideLeft,     TWriting::kOneSideRight,
+                                  TWriting::kGivenLookup,    TWriting::kGivenElement,    TWriting::kGivenColumn};
 
 inline const char* WritingName(TWriting w) {
   switch (w) {
@@ -90,6 +94,12 @@ inline const char* WritingName(TWriting w) {
       return "every equation as a - b = 0";
     case TWriting::kOneSideRight:
       return "every equation as 0 = b - a";
+    case TWriting::kGivenLookup:
+      return "given values through a lookup table";
+    case TWriting::kGivenElement:
+      return "given values through DUPLICATE array elements";
+    case TWriting::kGivenColumn:
+      return "given values through Parametric table columns";
   }
   return "";
 }

@@ -108,6 +108,9 @@ const TRewriteCase kRewrites[] = {
      TWriting::kOneSideRight,
      {},
      "$COMPLEX ON\nV_r = 2\n0 = V/(1 + i) - Z\ns$ = 'volts'\n"},
+    {"complex values have no arrays to go through", "$COMPLEX ON\nZ = 2\n", TWriting::kGivenElement, {}, ""},
+    {"nor table cells", "$COMPLEX ON\nZ = 2\n", TWriting::kGivenColumn, {}, ""},
+    {"a document with no given value has none to route", "y = 2*x\nx = y^2 - 1\n", TWriting::kGivenLookup, {}, ""},
 };
 
 TEST(DocumentRewriterTest, EachWritingMeansTheSame) {
@@ -148,6 +151,33 @@ TEST(DocumentRewriterTest, ScaledQuantitiesCarryTheirGuesses) {
   EXPECT_EQ(w.options[1].value, "x=0:");
   EXPECT_EQ(w.options[2].value, "y=" + NumberText(1e-12L));
   EXPECT_EQ(w.scale.at("X"), 1e-12L);
+}
+
+// Every given value read through a lookup file's row, an element a
+// DUPLICATE of one sets, or a table's input column, in the order of the
+// text; a loop's bound stays, since the text needs it when it is read.
+TEST(DocumentRewriterTest, GivenValuesGoThroughTablesAndArrays) {
+  const char* document = "a = 2.5\nx^2 + a = 1E1\n- 4 = y - x\nn = 2\nDUPLICATE i=1,n\n  z[i] = 3 {[m]}\nEND\n";
+  TCaseContext context;
+  context.name = "given";
+  context.printed = {"a", "n", "x", "y", "z[1]", "z[2]"};
+  const TWrittenCase lookup = WriteCase(ReadDocument(document), TWriting::kGivenLookup, context);
+  ASSERT_TRUE(lookup.formed) << lookup.why;
+  EXPECT_EQ(lookup.text,
+            "a = Lookup('rw_g.csv', 1, 1)\nx^2 + a = Lookup('rw_g.csv', 2, 1)\nLookup('rw_g.csv', 3, 1) = y - x\n"
+            "n = 2\nDUPLICATE i=1,n\nz[i] = Lookup('rw_g.csv', 4, 1) {[m]}\nEND\n");
+  EXPECT_EQ(lookup.files.at("rw_g.csv"), "2.5\n1E1\n-4\n3\n");
+  const TWrittenCase element = WriteCase(ReadDocument(document), TWriting::kGivenElement, context);
+  ASSERT_TRUE(element.formed) << element.why;
+  EXPECT_EQ(element.text,
+            "DUPLICATE rw_k=1,1\nrw_g[rw_k] = 2.5\nrw_g[rw_k+1] = 1E1\nrw_g[rw_k+2] = -4\nrw_g[rw_k+3] = 3\nEND\n"
+            "a = rw_g[1]\nx^2 + a = rw_g[2]\nrw_g[3] = y - x\nn = 2\nDUPLICATE i=1,n\nz[i] = rw_g[4] {[m]}\nEND\n");
+  const TWrittenCase column = WriteCase(ReadDocument(document), TWriting::kGivenColumn, context);
+  ASSERT_TRUE(column.formed) << column.why;
+  EXPECT_EQ(column.text,
+            "a = rw_c1\nx^2 + a = rw_c2\nrw_c3 = y - x\nn = 2\nDUPLICATE i=1,n\nz[i] = rw_c4 {[m]}\nEND\n");
+  EXPECT_EQ(column.table,
+            "\"a\",\"n\",\"x\",\"y\",\"z[1]\",\"z[2]\",\"rw_c1\",\"rw_c2\",\"rw_c3\",\"rw_c4\"\n,,,,,,2.5,1E1,-4,3\n");
 }
 
 // A statement longer than the reader takes is brought short by naming its

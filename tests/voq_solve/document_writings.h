@@ -516,6 +516,12 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
     case TWriting::kOneSideLeft:
     case TWriting::kOneSideRight:
       return OneSided(doc, writing == TWriting::kOneSideRight, context, facts);
+    case TWriting::kGivenLookup:
+      return GivenThrough(doc, TGivenRoute::kLookup, context, facts);
+    case TWriting::kGivenElement:
+      return GivenThrough(doc, TGivenRoute::kElement, context, facts);
+    case TWriting::kGivenColumn:
+      return GivenThrough(doc, TGivenRoute::kColumn, context, facts);
   }
   return NotFormed("unknown writing");
 }

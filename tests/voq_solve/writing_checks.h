@@ -59,7 +59,7 @@ struct TKnownDifference {
 inline bool KeepsUnits(TWriting w) {
   return w == TWriting::kAsRead || w == TWriting::kGivenAssigned || w == TWriting::kGivenFunction ||
          w == TWriting::kNamed || w == TWriting::kReversed || w == TWriting::kShuffled ||
-         w == TWriting::kDuplicateOfOne;
+         w == TWriting::kDuplicateOfOne || w == TWriting::kGivenLookup || w == TWriting::kGivenElement;
 }
 
 // When VOQ_REWRITER_LOG names a file, every document and writing appends its
