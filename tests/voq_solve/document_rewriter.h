@@ -45,16 +45,17 @@ enum class TWriting {
   kOneSideRight,
   kGivenLookup,
   kGivenElement,
-  kGivenColumn
+  kGivenColumn,
+  kSizesDrawn
 };
 
-constexpr TWriting kWritings[] = {TWriting::kAsRead,         TWriting::kGivenAssigned,   TWriting::kGivenFunction,
-                                  TWriting::kGivenProcedure, TWriting::kGivenSubprogram, TWriting::kGivenModule,
-                                  TWriting::kNamed,          TWriting::kInlined,         TWriting::kEquationsTiny,
-                                  TWriting::kEquationsHuge,  TWriting::kQuantitiesTiny,  TWriting::kQuantitiesHuge,
-                                  TWriting::kReversed,       TWriting::kShuffled,        TWriting::kTableRow,
-                                  TWriting::kDuplicateOfOne, TWriting::kOneSideLeft,     TWriting::kOneSideRight,
-                                  TWriting::kGivenLookup,    TWriting::kGivenElement,    TWriting::kGivenColumn};
+constexpr TWriting kWritings[] = {
+    TWriting::kAsRead,          TWriting::kGivenAssigned, TWriting::kGivenFunction,  TWriting::kGivenProcedure,
+    TWriting::kGivenSubprogram, TWriting::kGivenModule,   TWriting::kNamed,          TWriting::kInlined,
+    TWriting::kEquationsTiny,   TWriting::kEquationsHuge, TWriting::kQuantitiesTiny, TWriting::kQuantitiesHuge,
+    TWriting::kReversed,        TWriting::kShuffled,      TWriting::kTableRow,       TWriting::kDuplicateOfOne,
+    TWriting::kOneSideLeft,     TWriting::kOneSideRight,  TWriting::kGivenLookup,    TWriting::kGivenElement,
+    TWriting::kGivenColumn,     TWriting::kSizesDrawn};
 
 inline const char* WritingName(TWriting w) {
   switch (w) {
@@ -100,6 +101,8 @@ inline const char* WritingName(TWriting w) {
       return "given values through DUPLICATE array elements";
     case TWriting::kGivenColumn:
       return "given values through Parametric table columns";
+    case TWriting::kSizesDrawn:
+      return "unknowns and equations times 10^k, k drawn in -30..30";
   }
   return "";
 }

@@ -111,6 +111,11 @@ const TRewriteCase kRewrites[] = {
     {"complex values have no arrays to go through", "$COMPLEX ON\nZ = 2\n", TWriting::kGivenElement, {}, ""},
     {"nor table cells", "$COMPLEX ON\nZ = 2\n", TWriting::kGivenColumn, {}, ""},
     {"a document with no given value has none to route", "y = 2*x\nx = y^2 - 1\n", TWriting::kGivenLookup, {}, ""},
+    {"an included file keeps its sizes: no size is changed",
+     "$INCLUDE parts.txt\ny = 2*x\n",
+     TWriting::kSizesDrawn,
+     {},
+     ""},
 };
 
 TEST(DocumentRewriterTest, EachWritingMeansTheSame) {
@@ -178,6 +183,63 @@ TEST(DocumentRewriterTest, GivenValuesGoThroughTablesAndArrays) {
             "a = rw_c1\nx^2 + a = rw_c2\nrw_c3 = y - x\nn = 2\nDUPLICATE i=1,n\nz[i] = rw_c4 {[m]}\nEND\n");
   EXPECT_EQ(column.table,
             "\"a\",\"n\",\"x\",\"y\",\"z[1]\",\"z[2]\",\"rw_c1\",\"rw_c2\",\"rw_c3\",\"rw_c4\"\n,,,,,,2.5,1E1,-4,3\n");
+}
+
+// Sizes from a scripted source of powers: k for x, y and z (z's 0 leaves
+// it), then m for each equation (the second's 0 leaves it). A reading of x
+// before a power keeps its brackets; y, set alone, is set 10^-k times its
+// right side. The guess and limits given follow the unknowns; the
+// document's start for y, 1, is 100 in the writing.
+TEST(DocumentRewriterTest, SizedQuantitiesTakeTheirPowersInOrder) {
+  TCaseContext context;
+  context.name = "sizes";
+  context.options = {{"--guess", "x=4"}, {"--limits", "y=0:100"}};
+  context.printed = {"x", "y", "z"};
+  const TDocument doc = ReadDocument("x^2 = y\ny = 9\nz = 2*x {[m]}\n");
+  const std::vector<int> powers = {3, -2, 0, 5, 0, -1};
+  size_t next = 0;
+  const TWrittenCase w = SizedQuantities(doc, context, FactsOf(doc, context.calls), [&] { return powers.at(next++); });
+  ASSERT_TRUE(w.formed) << w.why;
+  EXPECT_EQ(next, powers.size());
+  EXPECT_EQ(w.text, "1E5*((x*1E3)^2) = 1E5*(y*1E-2)\ny = (9)*1E2\n1E-1*(z) = 1E-1*(2*x*1E3) {[m]}\n");
+  ASSERT_EQ(w.options.size(), 2u);
+  EXPECT_EQ(w.options[0].value, "x=" + NumberText(4 * 1e-3L));
+  EXPECT_EQ(w.options[1].value, "y=0:10000");
+  ASSERT_EQ(w.sameStart.size(), 3u);
+  EXPECT_EQ(w.sameStart[2].value, "y=100");
+  EXPECT_EQ(w.scale, (std::map<std::string, long double>{{"X", 1e-3L}, {"Y", 1e2L}}));
+}
+
+// An equation multiplied through whose side is the number 0 keeps it, as a
+// user writes 1E7*f = 0.
+TEST(DocumentRewriterTest, SizedEquationsKeepAZeroSide) {
+  TCaseContext context;
+  context.name = "zero";
+  const TDocument doc = ReadDocument("x^2 - 2 = 0\n0 = y - x\n");
+  const std::vector<int> powers = {0, 0, 7, -300};
+  size_t next = 0;
+  const TWrittenCase w = SizedQuantities(doc, context, FactsOf(doc, context.calls), [&] { return powers.at(next++); });
+  ASSERT_TRUE(w.formed) << w.why;
+  EXPECT_EQ(w.text, "1E7*(x^2 - 2) = 0\n0 = 1E-300*(y - x)\n");
+}
+
+// The powers drawn for a case reach both ends of -30..30 (and are only
+// -300 and 300 for the extreme writing) over a thousand case names.
+TEST(DocumentRewriterTest, DrawnPowersSpanTheirRange) {
+  for (const bool extreme : {false, true}) {
+    std::set<int> seen;
+    for (int n = 0; n < 1000; ++n) {
+      std::function<int()> power = DrawnPowers("case" + std::to_string(n), extreme);
+      seen.insert(power());
+    }
+    if (extreme) {
+      EXPECT_EQ(seen, (std::set<int>{-300, 300}));
+    } else {
+      EXPECT_EQ(*seen.begin(), -30);
+      EXPECT_EQ(*seen.rbegin(), 30);
+      EXPECT_EQ(seen.size(), 61u);
+    }
+  }
 }
 
 // A statement longer than the reader takes is brought short by naming its

@@ -1,9 +1,10 @@
 #pragma once
 // The writings of document_rewriter.h that change sizes: every equation
-// multiplied through by a factor, every quantity measured in a unit s times
-// smaller. Such a quantity v is a variable s times as large: each reading
-// of v becomes the product that gives the original back, and an equation
-// that sets v alone sets it s times its right side.
+// multiplied through by a factor, every quantity measured in another unit
+// (by one factor for all, or by a power of ten drawn for each). A quantity
+// v measured in a unit s times smaller is a variable s times as large:
+// each reading of v becomes the product that gives the original back, and
+// an equation that sets v alone sets it s times its right side.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -220,6 +221,112 @@ inline TWrittenCase ScaleQuantities(const TDocument& doc, bool huge, const TCase
   }
   w.options.insert(w.options.end(), starts.begin(), starts.end());
   return w;
+}
+
+// A rescaled quantity's measure: its variable in the writing is factor
+// times the original; the original is the variable times back, the
+// variable the original followed by forth ("*1E-5", "/rw_u1").
+struct TMeasure {
+  long double factor = 1;
+  std::string back, forth;
+};
+
+// The measures by quantity (upper stem, complex ones by their whole name)
+// written through readings and settings; guesses and limits given follow
+// them, and every other variable keeps the default guess 1, as in a
+// document a user writes in those measures. The start the document has is
+// kept aside (sameStart).
+inline TWrittenCase RemeasuredCase(const TDocument& doc, const TCaseContext& context, const TDocumentFacts& facts,
+                                   const std::map<std::string, TMeasure>& measures, std::vector<TItem>& items) {
+  auto measureOf = [&](const std::string& name) -> const TMeasure* {
+    const auto found = measures.find(VariableOf(NameStem(name), doc.complexMode));
+    return found == measures.end() || found->second.factor == 1 ? nullptr : &found->second;
+  };
+  TRemeasure m;
+  m.isScaled = [&](const std::string& name) { return measureOf(name) != nullptr; };
+  m.reading = [&](const std::string& name, bool bare) {
+    const std::string product = name + "*" + measureOf(name)->back;
+    return bare ? product : "(" + product + ")";
+  };
+  m.setting = [&](const std::string& name, const std::string& rhs) { return "(" + rhs + ")" + measureOf(name)->forth; };
+  items = RemeasureItems(doc, context, FreshPrefix(facts), m);
+  TWrittenCase w;
+  w.formed = true;
+  auto factor = [&](const std::string& name) {
+    const TMeasure* found = measureOf(name);
+    return found == nullptr ? 1.0L : found->factor;
+  };
+  w.options = MapOptions(
+      context.options, [](const std::string&) { return std::string(); }, factor);
+  std::set<std::string> rescaled;
+  for (const auto& [stem, measure] : measures) {
+    if (measure.factor != 1) rescaled.insert(stem);
+  }
+  std::vector<TOption> starts;
+  // A complex unknown not guessed starts from its expression: no guess
+  // starts it there.
+  if (MeasurePrinted(w, context, rescaled, facts, factor, starts) && !doc.complexMode) {
+    w.sameStart = w.options;
+    w.sameStart.insert(w.sameStart.end(), starts.begin(), starts.end());
+  }
+  return w;
+}
+
+inline TWrittenCase FormedLike(const TWrittenCase& measured, std::vector<TItem>& items, const TCaseContext& context,
+                               bool complexMode, const std::string& prefix) {
+  if (!FitLongStatements(items, context, complexMode, prefix)) {
+    return NotFormed("a statement would grow past the reader's 252 characters");
+  }
+  TWrittenCase w = Formed(items, context);
+  if (!w.formed) return w;
+  w.options = measured.options;
+  w.scale = measured.scale;
+  w.sameStart = measured.sameStart;
+  return w;
+}
+
+inline std::string PowerOfTenText(int k) { return "1E" + std::to_string(k); }
+
+// Each variable x replaced by 10^k times a new one, and each equation
+// multiplied through by 10^m, with k and m the powers the source gives,
+// one for each variable (in the order of their names) and then one for
+// each equation (in the order of the text).
+inline TWrittenCase SizedQuantities(const TDocument& doc, const TCaseContext& context, const TDocumentFacts& facts,
+                                    const std::function<int()>& power) {
+  const std::string refusal = RemeasureRefusal(facts);
+  if (!refusal.empty()) return NotFormed(refusal);
+  std::map<std::string, TMeasure> measures;
+  for (const std::string& v : RemeasurableVariables(facts, doc.complexMode)) {
+    const int k = power();
+    // x = 10^k u: u is x times 10^-k.
+    if (k != 0) {
+      measures[v] = {std::strtold(PowerOfTenText(-k).c_str(), nullptr), PowerOfTenText(k), "*" + PowerOfTenText(-k)};
+    }
+  }
+  std::vector<TItem> items;
+  const TWrittenCase measured = RemeasuredCase(doc, context, facts, measures, items);
+  // Room for the factors of the equations: "1E-300*(" on either side.
+  const std::string prefix = FreshPrefix(facts);
+  if (!FitLongStatements(items, context, doc.complexMode, prefix, kLongestStatement - 18)) {
+    return NotFormed("a statement would grow past the reader's 252 characters");
+  }
+  const int scaled = ScaleEquationItems(
+      items, doc.complexMode,
+      [&] {
+        const int m = power();
+        return m == 0 ? std::string() : PowerOfTenText(m);
+      },
+      true);
+  if (measures.empty() && scaled == 0) return NotFormed("no quantity or equation to scale");
+  return FormedLike(measured, items, context, doc.complexMode, prefix);
+}
+
+// The powers drawn for a case from its name: in -30..30, or (extreme) each
+// -300 or 300, whose products (1E600) are beyond what 8-byte reals hold.
+inline std::function<int()> DrawnPowers(const std::string& name, bool extreme) {
+  return [draws = CaseDraws(name, extreme ? 0x300 : 0x30), extreme]() mutable {
+    return extreme ? (DrawInteger(draws, 0, 1) == 0 ? -300 : 300) : DrawInteger(draws, -30, 30);
+  };
 }
 
 }  // namespace voq::testing

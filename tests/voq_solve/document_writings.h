@@ -522,6 +522,8 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
       return GivenThrough(doc, TGivenRoute::kElement, context, facts);
     case TWriting::kGivenColumn:
       return GivenThrough(doc, TGivenRoute::kColumn, context, facts);
+    case TWriting::kSizesDrawn:
+      return SizedQuantities(doc, context, facts, DrawnPowers(context.name, false));
   }
   return NotFormed("unknown writing");
 }
