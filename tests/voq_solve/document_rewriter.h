@@ -46,7 +46,8 @@ enum class TWriting {
   kGivenLookup,
   kGivenElement,
   kGivenColumn,
-  kSizesDrawn
+  kSizesDrawn,
+  kSizesExtreme
 };
 
 constexpr TWriting kWritings[] = {
@@ -55,7 +56,7 @@ constexpr TWriting kWritings[] = {
     TWriting::kEquationsTiny,   TWriting::kEquationsHuge, TWriting::kQuantitiesTiny, TWriting::kQuantitiesHuge,
     TWriting::kReversed,        TWriting::kShuffled,      TWriting::kTableRow,       TWriting::kDuplicateOfOne,
     TWriting::kOneSideLeft,     TWriting::kOneSideRight,  TWriting::kGivenLookup,    TWriting::kGivenElement,
-    TWriting::kGivenColumn,     TWriting::kSizesDrawn};
+    TWriting::kGivenColumn,     TWriting::kSizesDrawn,    TWriting::kSizesExtreme};
 
 inline const char* WritingName(TWriting w) {
   switch (w) {
@@ -103,6 +104,8 @@ inline const char* WritingName(TWriting w) {
       return "given values through Parametric table columns";
     case TWriting::kSizesDrawn:
       return "unknowns and equations times 10^k, k drawn in -30..30";
+    case TWriting::kSizesExtreme:
+      return "unknowns and equations times 10^300 or 10^-300";
   }
   return "";
 }

@@ -523,7 +523,8 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
     case TWriting::kGivenColumn:
       return GivenThrough(doc, TGivenRoute::kColumn, context, facts);
     case TWriting::kSizesDrawn:
-      return SizedQuantities(doc, context, facts, DrawnPowers(context.name, false));
+    case TWriting::kSizesExtreme:
+      return SizedQuantities(doc, context, facts, DrawnPowers(context.name, writing == TWriting::kSizesExtreme));
   }
   return NotFormed("unknown writing");
 }
