@@ -47,7 +47,8 @@ enum class TWriting {
   kGivenElement,
   kGivenColumn,
   kSizesDrawn,
-  kSizesExtreme
+  kSizesExtreme,
+  kOtherUnits
 };
 
 constexpr TWriting kWritings[] = {
@@ -56,7 +57,7 @@ constexpr TWriting kWritings[] = {
     TWriting::kEquationsTiny,   TWriting::kEquationsHuge, TWriting::kQuantitiesTiny, TWriting::kQuantitiesHuge,
     TWriting::kReversed,        TWriting::kShuffled,      TWriting::kTableRow,       TWriting::kDuplicateOfOne,
     TWriting::kOneSideLeft,     TWriting::kOneSideRight,  TWriting::kGivenLookup,    TWriting::kGivenElement,
-    TWriting::kGivenColumn,     TWriting::kSizesDrawn,    TWriting::kSizesExtreme};
+    TWriting::kGivenColumn,     TWriting::kSizesDrawn,    TWriting::kSizesExtreme,   TWriting::kOtherUnits};
 
 inline const char* WritingName(TWriting w) {
   switch (w) {
@@ -106,6 +107,8 @@ inline const char* WritingName(TWriting w) {
       return "unknowns and equations times 10^k, k drawn in -30..30";
     case TWriting::kSizesExtreme:
       return "unknowns and equations times 10^300 or 10^-300";
+    case TWriting::kOtherUnits:
+      return "quantities in other units through CONVERT";
   }
   return "";
 }

@@ -242,6 +242,57 @@ TEST(DocumentRewriterTest, DrawnPowersSpanTheirRange) {
   }
 }
 
+// Units with their lengths and masses in others, and how many new units one
+// old unit is, by hand: 1 kg/m^3 = 1E3 g / 1E9 mm^3; 1 W/m^2 = 1E6 W/km^2.
+TEST(DocumentRewriterTest, UnitsChangeTheirLengthsAndMasses) {
+  const TUnitChoice mm{"mm", 1e3L}, micron{"micron", 1e6L}, km{"km", 1e-3L}, g{"g", 1e3L}, mg{"mg", 1e6L};
+  struct TChange {
+    const char* units;
+    TUnitChoice length, mass;
+    const char* text;
+    long double factor;
+  };
+  const TChange changes[] = {
+      {"kg/m^3", mm, g, "g/mm^3", 1e-6L},
+      {"J/kg-K", mm, mg, "J/mg-K", 1e-6L},
+      {"m^2/s", micron, g, "micron^2/s", 1e12L},
+      {"W/m^2-K", km, g, "W/km^2-K", 1e6L},
+      {"kg-m/s^2", mm, g, "g-mm/s^2", 1e6L},
+      {"m^-1", mm, g, "mm^-1", 1e-3L},
+      {"kPa", mm, g, "kPa", 1},
+      {"MJ/kmol", km, mg, "MJ/kmol", 1},
+  };
+  for (const TChange& c : changes) {
+    const TUnitsChange change = ChangeUnits(c.units, c.length, c.mass);
+    EXPECT_EQ(change.text, c.text) << c.units;
+    EXPECT_NEAR(change.factor / c.factor, 1, 1e-15) << c.units;
+  }
+}
+
+// The document in mm and g, with its unitless n in microns: each factor is
+// named once, readings multiply by it, an equation that sets a variable
+// alone divides by it, and units comments follow.
+TEST(DocumentRewriterTest, OtherUnitsGoThroughNamedConversions) {
+  TCaseContext context;
+  context.name = "units";
+  context.printed = {"L", "m", "n", "rho"};
+  context.units = {{"L", "m"}, {"M", "kg"}, {"N", ""}, {"RHO", "kg/m^3"}};
+  const TDocument doc = ReadDocument("L = 2 {[m]}\nrho = 1000 {[kg/m^3]}\nm = rho*L^3 {[kg]}\nn = 3*m\n");
+  const std::vector<int> picks = {0, 0, 1};  // mm, g; micron
+  size_t next = 0;
+  const TWrittenCase w = OtherUnits(doc, context, FactsOf(doc, context.calls), [&](int) { return picks.at(next++); });
+  ASSERT_TRUE(w.formed) << w.why;
+  EXPECT_EQ(w.text,
+            "rw_u1 = CONVERT(mm, m)\nrw_u2 = CONVERT(g, kg)\nrw_u3 = CONVERT(micron, m)\n"
+            "rw_u4 = CONVERT(g/mm^3, kg/m^3)\nL = (2)/rw_u1 {[mm]}\nrho = (1000)/rw_u4 {[g/mm^3]}\n"
+            "m = (rho*rw_u4*(L*rw_u1)^3)/rw_u2 {[g]}\nn = (3*m*rw_u2)/rw_u3\n");
+  ASSERT_EQ(w.scale.size(), 4u);
+  EXPECT_NEAR(w.scale.at("L") / 1e3L, 1, 1e-15);
+  EXPECT_NEAR(w.scale.at("M") / 1e3L, 1, 1e-15);
+  EXPECT_NEAR(w.scale.at("N") / 1e6L, 1, 1e-15);
+  EXPECT_NEAR(w.scale.at("RHO") / 1e-6L, 1, 1e-15);
+}
+
 // A statement longer than the reader takes is brought short by naming its
 // longest bracketed group (a function's argument keeps the brackets of its
 // call); one with no group to name cannot be.

@@ -1,10 +1,11 @@
 #pragma once
 // The writings of document_rewriter.h that change sizes: every equation
 // multiplied through by a factor, every quantity measured in another unit
-// (by one factor for all, or by a power of ten drawn for each). A quantity
-// v measured in a unit s times smaller is a variable s times as large:
-// each reading of v becomes the product that gives the original back, and
-// an equation that sets v alone sets it s times its right side.
+// (by one factor for all, by a power of ten drawn for each, or by the
+// factor of a CONVERT between units). A quantity v measured in a unit s
+// times smaller is a variable s times as large: each reading of v becomes
+// the product that gives the original back, and an equation that sets v
+// alone sets it s times its right side.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -327,6 +328,118 @@ inline std::function<int()> DrawnPowers(const std::string& name, bool extreme) {
   return [draws = CaseDraws(name, extreme ? 0x300 : 0x30), extreme]() mutable {
     return extreme ? (DrawInteger(draws, 0, 1) == 0 ? -300 : 300) : DrawInteger(draws, -30, 30);
   };
+}
+
+// ---- other units ----
+
+// A unit text with its lengths and masses in other units ("kg/m^3", with
+// lengths in mm and masses in g, is "g/mm^3"), and how many of the new
+// units one of the old is (1E6 there).
+struct TUnitsChange {
+  std::string text;
+  long double factor = 1;
+};
+
+struct TUnitChoice {
+  const char* name;
+  long double perBase;  // how many of it one metre or kilogram is
+};
+
+inline constexpr TUnitChoice kOtherLengths[] = {{"mm", 1e3L}, {"micron", 1e6L}, {"km", 1e-3L}};
+inline constexpr TUnitChoice kOtherMasses[] = {{"g", 1e3L}, {"mg", 1e6L}};
+
+inline TUnitsChange ChangeUnits(const std::string& units, const TUnitChoice& length, const TUnitChoice& mass) {
+  TUnitsChange change;
+  bool below = false;  // past the "/": in the denominator
+  for (size_t i = 0; i < units.size();) {
+    const char c = units[i];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      below = below || c == '/';
+      change.text += c;
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < units.size() && (std::isalnum(static_cast<unsigned char>(units[j])) || units[j] == '_')) ++j;
+    const std::string name = UpperText(units.substr(i, j - i));
+    int exponent = 1;
+    if (j + 1 < units.size() && units[j] == '^') exponent = std::atoi(units.c_str() + j + 1);
+    if (exponent < 0) {
+      exponent = -exponent;
+      below = !below;
+    }
+    const TUnitChoice* to = name == "M" ? &length : name == "KG" ? &mass : nullptr;
+    change.text += to == nullptr ? units.substr(i, j - i) : std::string(to->name);
+    for (int e = 0; to != nullptr && e < exponent; ++e) {
+      change.factor = below ? change.factor / to->perBase : change.factor * to->perBase;
+    }
+    if (units.compare(j, 2, "^-") == 0) below = !below;
+    i = j;
+  }
+  return change;
+}
+
+// The whole document in other units: lengths in mm, micron or km and
+// masses in g or mg, each variable whose units name metres or kilograms
+// measured in the new ones through CONVERT, its units comments changed to
+// match. A variable without units is taken for a length in metres,
+// measured in a unit of its own. Temperatures, pressures and the like keep
+// their units. pick(n) chooses one of n units: the document's length and
+// mass, then each unitless variable's length, in the order of their names.
+inline TWrittenCase OtherUnits(const TDocument& doc, const TCaseContext& context, const TDocumentFacts& facts,
+                               const std::function<int(int)>& pick) {
+  const std::string refusal = RemeasureRefusal(facts);
+  if (!refusal.empty()) return NotFormed(refusal);
+  const TUnitChoice length = kOtherLengths[pick(3)];
+  const TUnitChoice mass = kOtherMasses[pick(2)];
+  // The units each variable was printed with (an array's, its first
+  // element's).
+  std::map<std::string, std::string> unitsOf;
+  for (const auto& [printed, units] : context.units) {
+    unitsOf.emplace(VariableOf(NameStem(printed), doc.complexMode), units);
+  }
+  // Each conversion's factor is named once, as a user does whose
+  // statements would grow too long with a CONVERT in every reading (the
+  // compiler writes each out as its value).
+  const std::string prefix = FreshPrefix(facts);
+  std::map<std::string, std::string> factors;  // "CONVERT(new, old)": its name
+  std::vector<TItem> definitions;
+  std::map<std::string, TMeasure> measures;
+  for (const std::string& v : RemeasurableVariables(facts, doc.complexMode)) {
+    const auto found = unitsOf.find(v);
+    const std::string units = found == unitsOf.end() ? "" : found->second;
+    const TUnitChoice& own = units.empty() ? kOtherLengths[pick(3)] : length;
+    const std::string old = units.empty() ? "m" : units;
+    const TUnitsChange change = ChangeUnits(old, own, mass);
+    if (change.factor == 1) continue;
+    const std::string convert = "CONVERT(" + change.text + ", " + old + ")";
+    std::string& name = factors[convert];
+    if (name.empty()) {
+      name = prefix + "u" + std::to_string(factors.size());
+      definitions.push_back(EquationItem(name + " = " + convert));
+    }
+    measures[v] = {change.factor, name, "/" + name};
+  }
+  if (measures.empty()) return NotFormed("no quantity in metres, kilograms or without units");
+  std::vector<TItem> items;
+  const TWrittenCase measured = RemeasuredCase(doc, context, facts, measures, items);
+  items.insert(items.begin() + long(FirstItemNotOf(items, {TItemKind::kDirective, TItemKind::kInclude,
+                                                           TItemKind::kRoutine, TItemKind::kUnit})),
+               definitions.begin(), definitions.end());
+  std::function<void(std::vector<TItem>&)> relabel = [&](std::vector<TItem>& list) {
+    for (TItem& item : list) {
+      if (item.kind == TItemKind::kLoop) relabel(item.body);
+      if (item.kind == TItemKind::kEquation && !item.head.units.empty()) {
+        item.head.units = ChangeUnits(item.head.units, length, mass).text;
+      }
+    }
+  };
+  relabel(items);
+  return FormedLike(measured, items, context, doc.complexMode, prefix);
+}
+
+inline std::function<int(int)> DrawnUnits(const std::string& name) {
+  return [draws = CaseDraws(name, 0x417)](int n) mutable { return DrawInteger(draws, 0, n - 1); };
 }
 
 }  // namespace voq::testing

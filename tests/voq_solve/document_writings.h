@@ -525,6 +525,8 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
     case TWriting::kSizesDrawn:
     case TWriting::kSizesExtreme:
       return SizedQuantities(doc, context, facts, DrawnPowers(context.name, writing == TWriting::kSizesExtreme));
+    case TWriting::kOtherUnits:
+      return OtherUnits(doc, context, facts, DrawnUnits(context.name));
   }
   return NotFormed("unknown writing");
 }

@@ -349,6 +349,17 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"two_solved_alone", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"wall_heat_loss", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"zero_sided_minimum_no_root", TWriting::kSizesExtreme, "RN: Error 54 -> Error 23"},
+    {"complex_real_unknown_reactance", TWriting::kOtherUnits, "FR: solved -> Error 51"},
+    {"ejector_n_butane", TWriting::kOtherUnits, "FR: solved -> Error 57", TSteadiness::kEitherWay},
+    {"inconsistent_duplicate_chain", TWriting::kOtherUnits, "RN: Error 55 -> Error 51"},
+    {"independent_block_under_large_multiplier", TWriting::kOtherUnits, "FR: solved -> Error 55 [start]"},
+    {"independent_scaled_line", TWriting::kOtherUnits, "FR: solved -> Error 55 [start]"},
+    {"main_statements_around_module", TWriting::kOtherUnits, "FR: solved -> Error 55"},
+    {"minpack_systems", TWriting::kOtherUnits,
+     "A0: p1 9.1061467 -> 1.0981593E-05, p2 1.0981593E-05 -> 9.1061467 [start]"},
+    {"nearly_dependent_pair", TWriting::kOtherUnits, "W0: x 1 -> 3.0755851, y 1 -> -1.0755851 [start]"},
+    {"power_factor_motor_star_leading_far_above", TWriting::kOtherUnits,
+     "A0: C_r 0.00015860739 -> 5.500365E-05, I_a_i 3.7226508 -> -3.662172, ..."},
 };
 
 class RewrittenCaseTest : public ::testing::TestWithParam<std::string> {};

@@ -117,6 +117,7 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"whole_independent_1000", TWriting::kSizesExtreme, "FR: solved -> Error 57", TSteadiness::kEitherWay},
     {"whole_independent_1001", TWriting::kSizesExtreme, "FR: solved -> Error 57"},
     {"whole_independent_1002", TWriting::kSizesExtreme, "FR: solved -> Error 57", TSteadiness::kEitherWay},
+    {"whole_independent_1001", TWriting::kOtherUnits, "FR: solved -> Error 54", TSteadiness::kEitherWay},
 };
 
 std::vector<std::string> PropertyNames() {
