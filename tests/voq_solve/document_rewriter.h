@@ -1,13 +1,16 @@
 #pragma once
 // Equivalent writings of a document: the same equations with their given
-// values passed through routines, sub-expressions named or written inline,
-// every equation or every quantity scaled, the statements in another order,
-// the case as a one-row Parametric table or inside a DUPLICATE of one. Each
-// writing has the same solution as the original (the scaled ones, scaled
-// back), so a solver that answers them differently has a fault a user can
-// meet by writing the same problem another way. A writing that cannot be
-// formed for a document (scaling a case with units, say) is not forced: it
-// is left out with its reason.
+// values passed through routines, a lookup table, array elements or table
+// columns, sub-expressions named or written inline, every equation or every
+// quantity scaled (by one factor, by powers of ten drawn for each, or into
+// other units through CONVERT), every equation moved to one side, the
+// statements in another order, the case as a one-row Parametric table or
+// inside a DUPLICATE of one. Each writing has the same solution as the
+// original (the scaled ones, scaled back), so a solver that answers them
+// differently has a fault a user can meet by writing the same problem
+// another way. A writing that cannot be formed for a document (scaling a
+// case with units by one factor, say) is not forced: it is left out with
+// its reason.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
