@@ -71,27 +71,13 @@ inline std::string Operand(const std::string& side) {
 inline TWrittenCase OneSided(const TDocument& doc, bool right, const TCaseContext& context,
                              const TDocumentFacts& facts) {
   int moved = 0;
-  auto move = [&](std::string& text, bool mainProgram) {
-    TSides sides;
-    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
-    if (mainProgram && LeftIsPart(sides.left, doc.complexMode)) return;
-    text =
-        right ? "0 = " + sides.right + " - " + Operand(sides.left) : sides.left + " - " + Operand(sides.right) + " = 0";
-    ++moved;
-  };
-  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& items) {
-    for (TItem& item : items) {
-      if (item.kind == TItemKind::kEquation) move(item.head.text, true);
-      if (item.kind == TItemKind::kLoop) walk(item.body);
-      if (item.kind != TItemKind::kUnit) continue;
-      for (TStatement& s : item.lines) {
-        const std::string upper = UpperText(s.text);
-        if (StatementKind(s.text) == TItemKind::kEquation && upper.rfind("DUPLICATE", 0) != 0) move(s.text, false);
-      }
-    }
-  };
   std::vector<TItem> items = doc.items;
-  walk(items);
+  ForEveryEquation(items, [&](const TSides& sides, bool mainProgram) {
+    if (mainProgram && LeftIsPart(sides.left, doc.complexMode)) return std::string();
+    ++moved;
+    return right ? "0 = " + sides.right + " - " + Operand(sides.left)
+                 : sides.left + " - " + Operand(sides.right) + " = 0";
+  });
   if (moved == 0) return NotFormed("no equation to move");
   if (!FitLongStatements(items, context, doc.complexMode, FreshPrefix(facts))) {
     return NotFormed("a statement would grow past the reader's 252 characters");

@@ -433,6 +433,30 @@ inline size_t FirstItemNotOf(const std::vector<TItem>& items, std::initializer_l
   return items.size();
 }
 
+// Calls fn with the sides of every equation of the main program, its
+// loops and its units (mainProgram tells which), but those with a string
+// and a routine's assignments; the text fn returns replaces the equation
+// ("" keeps it).
+inline void ForEveryEquation(std::vector<TItem>& items,
+                             const std::function<std::string(const TSides&, bool mainProgram)>& fn) {
+  auto visit = [&](std::string& text, bool mainProgram) {
+    TSides sides;
+    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
+    const std::string replaced = fn(sides, mainProgram);
+    if (!replaced.empty()) text = replaced;
+  };
+  for (TItem& item : items) {
+    if (item.kind == TItemKind::kEquation) visit(item.head.text, true);
+    if (item.kind == TItemKind::kLoop) ForEveryEquation(item.body, fn);
+    if (item.kind != TItemKind::kUnit) continue;
+    for (TStatement& s : item.lines) {
+      if (StatementKind(s.text) == TItemKind::kEquation && UpperText(s.text).rfind("DUPLICATE", 0) != 0) {
+        visit(s.text, false);
+      }
+    }
+  }
+}
+
 inline TItem EquationItem(const std::string& text, const std::string& units = "") {
   TItem item;
   item.kind = TItemKind::kEquation;

@@ -35,27 +35,13 @@ inline int ScaleEquationItems(std::vector<TItem>& items, bool complexMode, const
     const bool zero = keepZero && IsLiteral(side) && std::strtold(WithoutBlanks(side).c_str(), nullptr) == 0;
     return zero ? side : factor + "*(" + side + ")";
   };
-  auto scale = [&](std::string& text, bool mainProgram) {
-    TSides sides;
-    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
-    if (mainProgram && LeftIsPart(sides.left, complexMode)) return;
+  ForEveryEquation(items, [&](const TSides& sides, bool mainProgram) {
+    if (mainProgram && LeftIsPart(sides.left, complexMode)) return std::string();
     const std::string factor = factorOf();
-    if (factor.empty()) return;
-    text = times(factor, sides.left) + " = " + times(factor, sides.right);
+    if (factor.empty()) return std::string();
     ++scaled;
-  };
-  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& list) {
-    for (TItem& item : list) {
-      if (item.kind == TItemKind::kEquation) scale(item.head.text, true);
-      if (item.kind == TItemKind::kLoop) walk(item.body);
-      if (item.kind != TItemKind::kUnit) continue;
-      for (TStatement& s : item.lines) {
-        const std::string upper = UpperText(s.text);
-        if (StatementKind(s.text) == TItemKind::kEquation && upper.rfind("DUPLICATE", 0) != 0) scale(s.text, false);
-      }
-    }
-  };
-  walk(items);
+    return times(factor, sides.left) + " = " + times(factor, sides.right);
+  });
   return scaled;
 }
 
