@@ -12,39 +12,11 @@
 #include <vector>
 
 #include "document_reader.h"
+#include "document_forms.h"
 #include "document_rewriter.h"
+#include "document_sizes.h"
 
 namespace voq::testing {
-
-inline TWrittenCase NotFormed(const std::string& why) {
-  TWrittenCase w;
-  w.why = why;
-  return w;
-}
-
-inline TWrittenCase Formed(const std::vector<TItem>& items, const TCaseContext& context) {
-  if (!AllShortEnough(items)) return NotFormed("a statement would grow past the reader's 252 characters");
-  TWrittenCase w;
-  w.formed = true;
-  w.text = WriteDocument(items);
-  w.options = context.options;
-  return w;
-}
-
-inline bool HasStringTokens(const std::string& text) {
-  for (const TToken& t : Tokenize(text)) {
-    if (t.kind == TTokenKind::kString) return true;
-    if (t.kind == TTokenKind::kName && t.text.find('$') != std::string::npos) return true;
-  }
-  return false;
-}
-
-// A complex part named on the left ("V_r = ...") is an equation of that
-// part alone: its left side must stay the name.
-inline bool LeftIsPart(const std::string& left, bool complexMode) {
-  const std::string stem = NameStem(BareName(left));
-  return complexMode && !stem.empty() && VariableOf(stem, true) != stem;
-}
 
 // ---- given values ----
 
@@ -69,13 +41,6 @@ inline std::vector<TItem> AssignGivenValues(const std::vector<TItem>& items, con
     out.push_back(item);
   }
   return out;
-}
-
-inline size_t FirstItemNotOf(const std::vector<TItem>& items, std::initializer_list<TItemKind> kinds) {
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (std::find(kinds.begin(), kinds.end(), items[k].kind) == kinds.end()) return k;
-  }
-  return items.size();
 }
 
 // Every given value (a variable set to a literal) passed through a routine
@@ -315,138 +280,6 @@ inline TWrittenCase InlineIntermediates(const TDocument& doc, const TCaseContext
   return w;
 }
 
-// ---- scales ----
-
-// Every equation of the main program, its loops and its units multiplied
-// through by the factor.
-inline TWrittenCase ScaleEquations(const TDocument& doc, const std::string& factor, const TCaseContext& context) {
-  int scaled = 0;
-  auto scale = [&](std::string& text, bool mainProgram) {
-    TSides sides;
-    if (!SplitSides(text, sides) || HasStringTokens(text) || text.find(":=") != std::string::npos) return;
-    if (mainProgram && LeftIsPart(sides.left, doc.complexMode)) return;
-    text = factor + "*(" + sides.left + ") = " + factor + "*(" + sides.right + ")";
-    ++scaled;
-  };
-  std::function<void(std::vector<TItem>&)> walk = [&](std::vector<TItem>& items) {
-    for (TItem& item : items) {
-      if (item.kind == TItemKind::kEquation) scale(item.head.text, true);
-      if (item.kind == TItemKind::kLoop) walk(item.body);
-      if (item.kind != TItemKind::kUnit) continue;
-      for (TStatement& s : item.lines) {
-        const std::string upper = UpperText(s.text);
-        if (StatementKind(s.text) == TItemKind::kEquation && upper.rfind("DUPLICATE", 0) != 0) scale(s.text, false);
-      }
-    }
-  };
-  std::vector<TItem> items = doc.items;
-  walk(items);
-  if (scaled == 0) return NotFormed("no equation to scale");
-  return Formed(items, context);
-}
-
-// Every quantity of the main program measured in a unit s times smaller:
-// the variable v of the writing is s times the original's, each reading of
-// v becomes (v/s), and an equation that sets v alone sets it s times its
-// right side. Indices, INTEGRAL variables and limits keep their values.
-inline TWrittenCase ScaleQuantities(const TDocument& doc, bool huge, const TCaseContext& context,
-                                    const TDocumentFacts& facts) {
-  if (doc.complexMode) {
-    return NotFormed("a complex quantity starts from its expression unless given a guess, and every guess is given");
-  }
-  if (facts.units || facts.constants) return NotFormed("the case has units");
-  if (facts.opaque) return NotFormed("the case calls properties, tables or unit conversions");
-  if (facts.includes || facts.fileDirectives) return NotFormed("the case reads or writes files");
-  if (facts.common) return NotFormed("a routine reads main-program variables through $COMMON");
-  if (facts.ranges) return NotFormed("the case passes array ranges");
-  std::set<std::string> scaled;
-  for (const std::string& v : facts.variables) {
-    const std::string base = VariableOf(v, doc.complexMode);
-    if (facts.indexUse.count(v) || facts.indexUse.count(base) || facts.integration.count(v) ||
-        facts.inDirectives.count(v)) {
-      continue;
-    }
-    scaled.insert(base);
-  }
-  if (scaled.empty()) return NotFormed("no quantity to scale");
-  const long double s = huge ? 1e12L : 1e-12L;
-  const std::string prefix = FreshPrefix(facts);
-  auto reading = [&](const std::string& name) { return "(" + name + (huge ? "/1E12)" : "*1E12)"); };
-  auto setting = [&](const std::string& rhs) { return huge ? "1E12*(" + rhs + ")" : "(" + rhs + ")/1E12"; };
-  auto isScaled = [&](const std::string& name) {
-    return scaled.count(VariableOf(NameStem(name), doc.complexMode)) != 0;
-  };
-  auto substitute = [&](const std::string& text, const std::set<std::string>& indices) {
-    return MapNames(text, context.calls, doc.complexMode, indices, [&](const std::string& name, TRole role) {
-      return role == TRole::kVariable && isScaled(name) ? reading(name) : std::string();
-    });
-  };
-  int outputs = 0;
-  std::function<std::vector<TItem>(const std::vector<TItem>&, const std::set<std::string>&)> walk =
-      [&](const std::vector<TItem>& items, const std::set<std::string>& indices) {
-        std::vector<TItem> out;
-        for (TItem item : items) {
-          TSides sides;
-          if (item.kind == TItemKind::kEquation && SplitSides(item.head.text, sides)) {
-            const std::string lhs = BareName(sides.left);
-            const bool alone = !lhs.empty() && isScaled(lhs) && indices.count(NameStem(lhs)) == 0;
-            item.head.text = alone ? lhs + " = " + setting(substitute(sides.right, indices))
-                                   : substitute(sides.left, indices) + " = " + substitute(sides.right, indices);
-            out.push_back(item);
-          } else if (item.kind == TItemKind::kCall) {
-            TCallParts parts;
-            if (!SplitCall(item.head.text, parts)) {
-              out.push_back(item);
-              continue;
-            }
-            for (std::string& a : parts.inputs) a = substitute(a, indices);
-            std::vector<TItem> after;
-            for (std::string& o : parts.outputs) {
-              if (BareName(o).empty() || !isScaled(o)) continue;
-              const std::string temporary = prefix + "o" + std::to_string(++outputs);
-              after.push_back(EquationItem(o + " = " + setting(temporary)));
-              o = temporary;
-            }
-            item.head.text = JoinCall(parts);
-            out.push_back(item);
-            out.insert(out.end(), after.begin(), after.end());
-          } else if (item.kind == TItemKind::kLoop) {
-            item.body = walk(item.body, LoopIndicesWith(indices, item));
-            out.push_back(item);
-          } else {
-            out.push_back(item);
-          }
-        }
-        return out;
-      };
-  TWrittenCase w = Formed(walk(doc.items, {}), context);
-  if (!w.formed) return w;
-  // The guesses and limits follow the quantities: a guess given is s times
-  // itself, and every other scaled variable starts from s times the
-  // default guess 1.
-  w.options = MapOptions(
-      context.options, [](const std::string&) { return std::string(); },
-      [&](const std::string& name) { return isScaled(name) ? s : 1.0L; });
-  // The variables are those the reference printed; a reference that failed
-  // printed none, and then the scaled scalars are all there is to guess.
-  std::vector<std::string> names = context.printed;
-  if (names.empty()) {
-    for (const std::string& v : scaled) {
-      if (facts.arrays.count(v) != 0) return NotFormed("the reference names no elements of its arrays to guess");
-      names.push_back(v);
-    }
-  }
-  for (const std::string& printed : names) {
-    if (printed.empty() || printed[0] == '@' || !isScaled(printed)) continue;
-    w.scale[UpperText(printed)] = s;
-    const bool guessed = std::any_of(context.options.begin(), context.options.end(), [&](const TOption& o) {
-      return o.name == "--guess" && UpperText(o.value.substr(0, o.value.find('='))) == UpperText(printed);
-    });
-    if (!guessed) w.options.push_back({"--guess", printed + "=" + NumberText(s)});
-  }
-  return w;
-}
-
 // ---- order ----
 
 // The main program's statements in reverse or shuffled order (a loop moves
@@ -465,11 +298,7 @@ inline TWrittenCase Reorder(const TDocument& doc, bool shuffle, const TCaseConte
   }
   if (rest.size() < 2) return NotFormed("fewer than two statements to reorder");
   if (shuffle) {
-    // FNV-1a of the case's name seeds a generator whose stream the
-    // standard fixes, so every library shuffles alike.
-    uint64_t seed = 1469598103934665603ull;
-    for (char c : context.name) seed = (seed ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    std::mt19937_64 engine(seed);
+    std::mt19937_64 engine = CaseDraws(context.name);
     for (size_t k = rest.size() - 1; k > 0; --k) std::swap(rest[k], rest[size_t(engine() % (k + 1))]);
   } else {
     std::reverse(rest.begin(), rest.end());
@@ -506,44 +335,18 @@ inline TWrittenCase TableRow(const TDocument& doc, const TCaseContext& context, 
     const auto reads = facts.reads.find(NameStem(name));
     if (!name.empty() && name.find('$') == std::string::npos && facts.indexUse.count(NameStem(name)) == 0 &&
         inputs.count(UpperText(name)) == 0 && reads != facts.reads.end() && reads->second > 1) {
-      std::string cell;
-      for (char c : value) {
-        if (c != ' ' && c != '\t') cell += c;
-      }
-      inputs[UpperText(name)] = cell;
+      inputs[UpperText(name)] = WithoutBlanks(value);
       continue;
     }
     items.push_back(item);
   }
-  std::vector<std::string> columns;
-  std::set<std::string> seen;
-  for (const std::string& printed : context.printed) {
-    if (!printed.empty() && printed[0] != '@' && printed.find('$') == std::string::npos &&
-        seen.insert(UpperText(printed)).second) {
-      columns.push_back(printed);
-    }
-  }
-  for (const auto& [name, cell] : inputs) {
-    if (seen.insert(name).second) columns.push_back(name);
-  }
-  if (columns.empty()) return NotFormed("no variable to make a column of");
+  std::vector<std::pair<std::string, std::string>> cells(inputs.begin(), inputs.end());
   TWrittenCase w = Formed(items, context);
   if (!w.formed) return w;
   // A table prints its columns only: strings and a module's copies are left
   // out.
-  for (const std::string& printed : context.printed) {
-    if (seen.count(UpperText(printed)) == 0) w.dropped.insert(UpperText(printed));
-  }
-  std::string header, row;
-  for (size_t k = 0; k < columns.size(); ++k) {
-    // An element's subscripts may hold the separator: "y[1,2]" in quotes.
-    header += (k > 0 ? "," : "") + std::string("\"") + columns[k] + "\"";
-    const auto cell = inputs.find(UpperText(columns[k]));
-    row += (k > 0 ? "," : "") + (cell == inputs.end() ? std::string() : cell->second);
-  }
-  // A row of one empty cell is written as an empty quoted field: an empty
-  // line is no run.
-  w.table = header + "\n" + (row.empty() ? "\"\"" : row) + "\n";
+  w.table = OneRowTable(context, cells, w.dropped);
+  if (w.table.empty()) return NotFormed("no variable to make a column of");
   return w;
 }
 
@@ -710,6 +513,20 @@ inline TWrittenCase WriteCase(const TDocument& doc, TWriting writing, const TCas
       return TableRow(doc, context, facts);
     case TWriting::kDuplicateOfOne:
       return DuplicateOfOne(doc, context, facts);
+    case TWriting::kOneSideLeft:
+    case TWriting::kOneSideRight:
+      return OneSided(doc, writing == TWriting::kOneSideRight, context, facts);
+    case TWriting::kGivenLookup:
+      return GivenThrough(doc, TGivenRoute::kLookup, context, facts);
+    case TWriting::kGivenElement:
+      return GivenThrough(doc, TGivenRoute::kElement, context, facts);
+    case TWriting::kGivenColumn:
+      return GivenThrough(doc, TGivenRoute::kColumn, context, facts);
+    case TWriting::kSizesDrawn:
+    case TWriting::kSizesExtreme:
+      return SizedQuantities(doc, context, facts, DrawnPowers(context.name, writing == TWriting::kSizesExtreme));
+    case TWriting::kOtherUnits:
+      return OtherUnits(doc, context, facts, DrawnUnits(context.name));
   }
   return NotFormed("unknown writing");
 }

@@ -59,16 +59,26 @@ struct TKnownDifference {
 inline bool KeepsUnits(TWriting w) {
   return w == TWriting::kAsRead || w == TWriting::kGivenAssigned || w == TWriting::kGivenFunction ||
          w == TWriting::kNamed || w == TWriting::kReversed || w == TWriting::kShuffled ||
-         w == TWriting::kDuplicateOfOne;
+         w == TWriting::kDuplicateOfOne || w == TWriting::kGivenLookup || w == TWriting::kGivenElement;
 }
 
 // When VOQ_REWRITER_LOG names a file, every document and writing appends its
 // outcome there, one line each (the inventory of differences is made from
 // it).
-inline void LogWriting(const std::string& line) {
+inline bool LoggingWritings() {
   const char* path = std::getenv("VOQ_REWRITER_LOG");
-  if (path == nullptr || *path == '\0') return;
-  std::ofstream(path, std::ios::app) << line << "\n";
+  return path != nullptr && *path != '\0';
+}
+
+inline void LogWriting(const std::string& line) {
+  if (LoggingWritings()) std::ofstream(std::getenv("VOQ_REWRITER_LOG"), std::ios::app) << line << "\n";
+}
+
+// When VOQ_REWRITER_ONLY holds a text, only the writings whose names hold
+// it are run (to follow one writing's differences quickly).
+inline bool WritingChosen(TWriting w) {
+  const char* only = std::getenv("VOQ_REWRITER_ONLY");
+  return only == nullptr || std::string(WritingName(w)).find(only) != std::string::npos;
 }
 
 inline std::string OnOneLine(std::string s) {
@@ -93,6 +103,7 @@ inline std::vector<TWritingResult> RunEveryWriting(const TWritingCase& c, const 
   args.push_back(c.referenceFile);
   reference = ReadOutcome(RunVoqSolve(args), false);
   context.printed = reference.printed;
+  for (const auto& [name, value] : reference.values) context.units[name] = value.units;
 
   // The probes measure how far a solution may move; a refusal has none.
   std::vector<TSolveOutcome> probes;
@@ -106,6 +117,7 @@ inline std::vector<TWritingResult> RunEveryWriting(const TWritingCase& c, const 
 
   std::vector<TWritingResult> results;
   for (const TWriting writing : kWritings) {
+    if (!WritingChosen(writing)) continue;
     TWritingResult r;
     r.writing = writing;
     TWrittenCase w = WriteCase(c.doc, writing, context);
@@ -114,17 +126,27 @@ inline std::vector<TWritingResult> RunEveryWriting(const TWritingCase& c, const 
     }
     r.formed = w.formed;
     r.why = w.why;
+    std::string start;
     if (w.formed) {
-      const TSolveOutcome got = SolveText(w.text, w.options, w.table, folder, "writing");
+      const TSolveOutcome got = SolveText(w.text, w.options, w.table, folder, "writing", w.files);
       const TVerdict verdict = CompareOutcomes(reference, got, w, allowed, KeepsUnits(writing));
       r.same = verdict.same;
       r.what = verdict.what;
       r.text = w.text;
       r.table = w.table;
       r.err = got.err;
+      // For the inventory: whether the writing started where the document
+      // starts agrees, which tells a start the writing moved from a fault
+      // of the judgement.
+      if (!r.same && !w.sameStart.empty() && LoggingWritings()) {
+        const TSolveOutcome kept = SolveText(w.text, w.sameStart, w.table, folder, "writing", w.files);
+        const TVerdict again = CompareOutcomes(reference, kept, w, allowed, KeepsUnits(writing));
+        start =
+            again.same ? "\tfrom the document's start: same" : "\tfrom the document's start: " + OnOneLine(again.what);
+      }
     }
     LogWriting(c.name + "\t" + WritingName(writing) + "\t" +
-               (!r.formed ? "skipped\t" + r.why : (r.same ? "same" : "differs\t" + OnOneLine(r.what))));
+               (!r.formed ? "skipped\t" + r.why : (r.same ? "same" : "differs\t" + OnOneLine(r.what) + start)));
     results.push_back(r);
   }
   return results;

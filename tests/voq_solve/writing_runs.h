@@ -146,7 +146,9 @@ inline void WriteTextFile(const std::string& path, const std::string& text) {
 // written to the folder as tag.txt: files the text names (lookup tables,
 // libraries) are looked for beside it.
 inline TSolveOutcome SolveText(const std::string& text, const std::vector<TOption>& options, const std::string& table,
-                               const std::string& folder, const std::string& tag) {
+                               const std::string& folder, const std::string& tag,
+                               const std::map<std::string, std::string>& files = {}) {
+  for (const auto& [name, content] : files) WriteTextFile(folder + "/" + name, content);
   std::vector<std::string> args = OptionArguments(options);
   args.push_back("--digits");
   args.push_back(kAllDigits);
