@@ -144,7 +144,9 @@ TEST_F(IntegralRunsTest, RightPressOnARunsTabOpensItsInformation) {
     int before;
     int key;
     const char* after;
-  } cases[] = {{1, 2, Qt::Key_Escape, "Run 2"}, {0, 1, Qt::Key_Return, "First run"}, {2, 0, Qt::Key_Return, "First run"}};
+  } cases[] = {{1, 2, Qt::Key_Escape, "Run 2"},
+               {0, 1, Qt::Key_Return, "First run"},
+               {2, 0, Qt::Key_Return, "First run"}};
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab);
