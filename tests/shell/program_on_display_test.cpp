@@ -5,12 +5,13 @@
 // F1 shows the help window: in the Residuals window first shown by its key,
 // that window's help from the first press. The menu's Min/Max and a
 // table's own Run are calculations the keys and the clients wait for, and
-// Esc stops them. After a Solve Table the Integral table shows a tab per
-// run, and the Print dialog names the run shown; File > New leaves the
-// Diagram window out of edit mode; Auto Load opens the selection of the
-// start-up libraries. A plot a client makes comes up in front. What a
-// routine left behind that acts after its call shows its box as a fault
-// inside the call does; a child a routine forks shows none.
+// Esc stops them. A program started hidden keeps its time-limit box up for
+// its person instead of ending behind it. After a Solve Table the Integral
+// table shows a tab per run, and the Print dialog names the run shown; File
+// > New leaves the Diagram window out of edit mode; Auto Load opens the
+// selection of the start-up libraries. A plot a client makes comes up in
+// front. What a routine left behind that acts after its call shows its box
+// as a fault inside the call does; a child a routine forks shows none.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -31,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "documents/document_image.h"
+#include "model/model_state.h"
 #include "own_x_server.h"
 #include "qt_app.h"
 #include "temp_folder.h"
@@ -46,8 +49,9 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 // The program on the test's display as a user starts it, with a document
 // (start.txt; before writes the folder's other files first), its splash
 // box closed by Esc; it serves its socket in a private runtime folder.
-// Started with other arguments (a macro to play) it shows no splash box,
-// and the test waits for what it needs itself.
+// Started hidden ("/HIDE" first) it shows no splash box either; the test
+// waits until it serves its socket. Started with other arguments (a macro
+// to play) the test waits for what it needs itself.
 class TProgramOnDisplay {
  public:
   explicit TProgramOnDisplay(const std::function<void(const std::string&)>& before = {},
@@ -63,11 +67,14 @@ class TProgramOnDisplay {
     program_.setProcessEnvironment(env);
     program_.setWorkingDirectory(QString::fromStdString(dir_));
     program_.start(QString::fromStdString(testing::GuiBinary()), arguments);
-    if (!program_.waitForStarted(20000) || arguments.first() != "start.txt") return;
-    // The splash box waits for a key once the libraries are loaded; the
-    // socket appears after it, once the start is done.
-    const std::string splash = x_.Window("VOQ", 90000, true);
-    if (splash.empty() || !x_.Press(splash, "Escape")) return;
+    if (!program_.waitForStarted(20000)) return;
+    if (arguments.first() != "/HIDE") {
+      if (arguments.first() != "start.txt") return;
+      // The splash box waits for a key once the libraries are loaded; the
+      // socket appears after it, once the start is done.
+      const std::string splash = x_.Window("VOQ", 90000, true);
+      if (splash.empty() || !x_.Press(splash, "Escape")) return;
+    }
     (void)QTest::qWaitFor(
         [&] { return !testing::ProgramSocketIn(dir_).empty() || program_.state() == QProcess::NotRunning; }, 90000);
     name_ = testing::ProgramSocketIn(dir_);
@@ -490,6 +497,108 @@ TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
   ASSERT_TRUE(x.Press(save, "n"));
   EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
   EXPECT_NE(program.Ended(0), 139) << "the program crashed";
+}
+
+// A program started hidden (/HIDE) serves its clients, but a person may
+// restore its window and work in it. On a document whose Stop Criteria give
+// 1 s, with a FUNCTION's loop in every iteration running far past it, F2
+// and Uncertainty Propagation's OK (F6, the measured variable chosen, Return)
+// each stop at the limit with the time-limit box, which waits for that
+// person. The watchdog that ends a hidden program whose command outlives its
+// limit (2 s of grace) ended it behind the box, nothing saved; the box holds
+// it. Left unanswered well past the grace, the program is still there with
+// its box up; OK ends the calculation, and the program serves on.
+TEST(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program(
+      [](const std::string& dir) {
+        // The limit is the document's own, as the Stop Criteria dialog
+        // stores it. y and z are solved together (no equation has one
+        // unknown), so the loop runs in the calculation, not while the
+        // uncertainty dialog sorts the variables; a is the measured one.
+        const TStopCriteriaRecord before = ModelState.StopCriteria;
+        ModelState.StopCriteria.MaxElapsedSeconds = 1;
+        const bool written = WriteDocumentBinary(
+            dir + "/loop.VOQ",
+            "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
+            "  Slow := a\r\nEND\r\n"
+            "a = 2\r\ny + z = Slow(a, 1E15)\r\ny - z = a\r\n");
+        ModelState.StopCriteria = before;
+        EXPECT_TRUE(written);
+      },
+      {"/HIDE", "/MULT"});
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  const auto ask = [&client, wait](const std::string& line) {
+    client->write(QByteArray::fromStdString(line + "\n"));
+    client->flush();
+    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) return std::string();
+    return client->readLine().toStdString();
+  };
+  ASSERT_EQ(ask("EXECUTE [OPEN " + program.Dir() + "/loop.VOQ]"), "ACK CalcsDone\n") << program.Errors();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+
+  const struct {
+    const char* Road;
+    const char* Key;
+    // The dialog the key opens and the keys that answer it: Tab to the
+    // measured list, Space chooses a, Return is OK. a has no uncertainty
+    // given: the question whether to give it now is answered No, and the
+    // analysis runs.
+    const char* Dialog;
+    QStringList Answer;
+    bool Question;
+  } roads[] = {
+      {"F2", "F2", nullptr, {}, false},
+      {"uncertainty_ok", "F6", "Determine Propagation of Uncertainty", {"Tab", "space", "Return"}, true},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.Road);
+    ASSERT_TRUE(x.Press(main, road.Key));
+    std::string question;
+    if (road.Dialog != nullptr) {
+      const std::string dialog = x.Window(road.Dialog, wait, true);
+      ASSERT_FALSE(dialog.empty()) << "no dialog after " << road.Key << ": " << Joined(ShownTitles(x));
+      bool answered = false;
+      (void)x.Tool(QStringList{"windowfocus", "--sync", QString::fromStdString(dialog), "key", "--delay", "100"} +
+                       road.Answer,
+                   &answered);
+      ASSERT_TRUE(answered);
+    }
+    if (road.Question) {
+      question = x.Window("VOQ", wait, true);
+      ASSERT_FALSE(question.empty()) << "no question of the uncertainty: " << Joined(ShownTitles(x));
+      ASSERT_TRUE(x.Press(question, "n"));
+    }
+    // The box is a window of its own, not the question's.
+    std::string box;
+    (void)QTest::qWaitFor(
+        [&] {
+          box = x.Window("VOQ", 0, true);
+          return !box.empty() && box != question;
+        },
+        wait);
+    ASSERT_TRUE(!box.empty() && box != question) << "no time-limit box: " << Joined(ShownTitles(x)) << program.Errors();
+    testing::SaveTestPicture(testing::XWindowPicture(x.Display(), box),
+                             std::string("hidden_time_limit_box_") + road.Road + ".png");
+    // The watchdog would have gone off 2 s after the limit, which had
+    // passed when the box came up.
+    EXPECT_EQ(program.Ended(6000), -1) << "the program ended while its box waited: " << program.Errors();
+    ASSERT_EQ(x.Window("VOQ", 0, true), box) << "the box is no longer up: " << Joined(ShownTitles(x));
+
+    ASSERT_TRUE(x.Press(box, "Return"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("VOQ", 0, true).empty(); }, wait))
+        << "the box stayed after Return: " << Joined(ShownTitles(x));
+    // A client's line is served once no calculation runs.
+    EXPECT_EQ(ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program.Errors();
+    ASSERT_EQ(program.Ended(0), -1) << "the program ended after its box was answered: " << program.Errors();
+  }
 }
 
 // The smallest rectangle holding every pixel in which two pictures of one
