@@ -13,6 +13,7 @@
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/warnings_window.h"
+#include "solver/integral_terms.h"
 #include "solver/integrals_accuracy.h"
 #include "solver/newton_solver.h"
 
@@ -35,51 +36,6 @@ bool HoldsSlotTerm(const TEquationRecord& e, const TIntegralRecord& s) {
   }
   return false;
 }
-
-// What evaluating the equations of the integral changes, put back as it
-// was when the scan ends.
-class TEvaluationScope {
- public:
-  TEvaluationScope(const std::vector<TEquationRecord*>& equations, int32_t variable)
-      : equations_(equations), variable_(variable), warnings_(WarningLineCount()) {
-    warning_ = CoreState.WarningEquation;
-    last_ = ScanUnit().LastEquation;
-    if (const TVariableRecord* v = ScanUnit().Variable(variable)) position_ = v->Value;
-    for (TEquationRecord* e : equations) {
-      rows_.push_back({e->Residual, e->RelativeResidual, e->ResidualScale, e->RightSide});
-      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) terms_.push_back(*t);
-    }
-  }
-  ~TEvaluationScope() {
-    error_.PutBack();
-    CoreState.WarningEquation = warning_;
-    ScanUnit().LastEquation = last_;
-    if (TVariableRecord* v = ScanUnit().Variable(variable_)) v->Value = position_;
-    size_t k = 0;
-    for (size_t i = 0; i < equations_.size(); ++i) {
-      TEquationRecord* e = equations_[i];
-      e->Residual = rows_[i][0];
-      e->RelativeResidual = rows_[i][1];
-      e->ResidualScale = rows_[i][2];
-      e->RightSide = rows_[i][3];
-      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) *t = terms_[k++];
-    }
-    ClearWarningsAfter(warnings_);
-  }
-  TEvaluationScope(const TEvaluationScope&) = delete;
-  TEvaluationScope& operator=(const TEvaluationScope&) = delete;
-
- private:
-  const std::vector<TEquationRecord*>& equations_;
-  int32_t variable_;
-  size_t warnings_;
-  const TKeptCalcError error_;
-  TEquationRecord* warning_ = nullptr;
-  TEquationRecord* last_ = nullptr;
-  Extended position_ = 0;
-  std::vector<std::array<Extended, 4>> rows_;
-  std::vector<TIntegralTermRecord> terms_;
-};
 
 // The integrands of the slot's terms at t, in order; NaN for those of an
 // equation that fails there by its arithmetic (a singular point). False
@@ -228,7 +184,7 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
 
   std::vector<std::vector<Extended>> samples;  // [point][term]
   {
-    TEvaluationScope scope(equations, s.IntegrationVariable);
+    TIntegrandEvaluationScope scope(equations, s.IntegrationVariable);
     int32_t inputsEnd = 0;
     const int32_t first = s.FirstBlock;
     if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
