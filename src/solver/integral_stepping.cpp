@@ -145,6 +145,7 @@ class TIntegration {
   TIntegralRecord& s_;
   TProgramUnitRecord& unit_;
   const TSolveOptions& options_;
+  static Extended SumRounding(const TTermAtPosition& at);
   TSolveSummary& summary_;
   const TIntegrationSettings& settings_ = ModelState.IntegrationSettings;
 
@@ -810,7 +811,7 @@ Extended TIntegration::WorstComparison(Extended step, Extended travelled,
     const Extended halves = t.Accumulated - saved[i].Accumulated;
     const Extended scale = StepScale(i, saved[i], travelled, step);
     const Extended d = std::fabs(halves - fullAreas_[i]);
-    const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
+    const Extended e = d <= SumRounding(saved[i]) ? 0 : scale > 0 ? d / scale : 1;
     worst = std::max(worst, e);
   }
   return worst;
@@ -881,7 +882,7 @@ void TIntegration::AcceptHalves(Extended step, Extended travelled, const std::ve
       continue;
     }
     const Extended scale = StepScale(i, saved[i], travelled, step);
-    if (std::fabs(t.ErrorEstimate) <= settings_.ReduceThreshold * scale) {
+    if (std::fabs(t.ErrorEstimate) <= std::max(settings_.ReduceThreshold * scale, SumRounding(saved[i]))) {
       t.RejectedError = 0;
       continue;
     }
@@ -940,6 +941,16 @@ bool TIntegration::CloseAtSingularUpperLimit() {
   SetIntegrationValue(s.IntegrationVariable, s.UpperLimit);
   return true;
 }
+// The halves' area is the difference of the sum after them and before: a
+// comparison within the rounding of that sum tells nothing (beside a sum
+// of 1E16, the halves of a step are multiples of 2^-8), and no shorter
+// step makes it smaller.
+Extended TIntegration::SumRounding(const TTermAtPosition& at) {
+  constexpr Extended kSumRoundingUnits = 64;
+  return kSumRoundingUnits * std::numeric_limits<Extended>::epsilon() *
+         std::max(std::fabs(at.Accumulated), std::fabs(at.Term->Accumulated));
+}
+
 
 // Whether the integral met its tolerance, and the last table rows.
 void TIntegration::Finish() {
