@@ -160,6 +160,41 @@ class TInputsScope {
   std::vector<std::pair<TEquationRecord*, std::array<Extended, 4>>> rows_;
 };
 
+// A sample at which |integrand| is largest and toward which it grows as a
+// power of the distance over 1, 2 and 4 samples on one side at least: a
+// singular point, whatever its value there (tan at the rounded pi/2 is
+// finite in 10-byte reals, and sqrt(tan(x)) there is 3E1999). It counts as
+// one that failed: no mean or stretch is measured through it, and at a
+// limit the steps end beside it.
+void MarkSingularSamples(std::vector<std::vector<Extended>>& samples, TIntegrandScan& scan) {
+  const int32_t n = static_cast<int32_t>(samples.size()) - 1;
+  const size_t terms = samples[0].size();
+  std::vector<size_t> marked;
+  for (int32_t j = 0; j <= n; ++j) {
+    bool singular = false;
+    for (size_t i = 0; i < terms && !singular; ++i) {
+      const Extended at = std::fabs(samples[size_t(j)][i]);
+      singular = !std::isfinite(at);
+      for (const int32_t side : {-1, 1}) {
+        if (singular || j + 4 * side < 0 || j + 4 * side > n) continue;
+        const Extended f1 = std::fabs(samples[size_t(j + side)][i]);
+        const Extended f2 = std::fabs(samples[size_t(j + 2 * side)][i]);
+        const Extended f4 = std::fabs(samples[size_t(j + 4 * side)][i]);
+        if (!(at > f1) || !(f4 > 0) || !std::isfinite(f1)) continue;
+        const Extended p1 = std::log2(f1 / f2);
+        const Extended p2 = std::log2(f2 / f4);
+        singular = p1 > 0.05L && p2 > 0.05L && std::fabs(p1 - p2) < 0.1L * std::max(p1, p2);
+      }
+    }
+    if (singular) marked.push_back(size_t(j));
+  }
+  for (const size_t j : marked) {
+    samples[j].assign(terms, std::numeric_limits<Extended>::quiet_NaN());
+    if (j == 0) scan.SingularLower = true;
+    if (j == size_t(n)) scan.SingularUpper = true;
+  }
+}
+
 }  // namespace
 
 TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs) {
@@ -215,6 +250,7 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
   }
   const size_t terms = samples[0].size();
   const Extended h = std::fabs(span) / n;
+  MarkSingularSamples(samples, scan);
   auto f = [&](int32_t j, size_t i) { return samples[size_t(j)][i]; };
   scan.MeanAbsolute.assign(terms, 0);
   for (size_t i = 0; i < terms; ++i) {

@@ -33,6 +33,10 @@ struct TIntegrandScan {
   // Stretches where the steps keep to the smallest ordinary step, as
   // (from, to) positions in the direction of the range, in that order.
   std::vector<std::pair<Extended, Extended>> FineStretches;
+  // The integrand grows toward a limit as a power of the distance to it:
+  // singular there, however large (or finite) its value at the limit.
+  bool SingularLower = false;
+  bool SingularUpper = false;
 };
 
 // Solves the slot's blocks from its first to the given one at the position
