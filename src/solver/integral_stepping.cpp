@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,12 @@ void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
   }
 }
 
+// The looks over the range of the integrals nested in one integration,
+// by slot: each taken at the first position of the integration around it
+// and kept for the rest of that integration. Looked at again at every
+// position, they were most of the cost of a nested integral.
+using TNestedScans = std::map<int32_t, TIntegrandScan>;
+
 // What one step of the loop decided: the loop goes on (a step accepted or
 // taken back), the steps stop (what follows them still runs: the stretch
 // to a singular upper limit, the judgement of the tolerance), or the
@@ -105,8 +112,9 @@ enum class TStepOutcome { Undecided, GoOn, Stop, End };
 // far the range was searched), which the members hold between them.
 class TIntegration {
  public:
-  TIntegration(int32_t k, TIntegralRecord& slot, const TSolveOptions& options, TSolveSummary& summary)
-      : k_(k), s_(slot), unit_(IntegrationUnit()), options_(options), summary_(summary) {}
+  TIntegration(int32_t k, TIntegralRecord& slot, const TSolveOptions& options, TSolveSummary& summary,
+               TNestedScans* nested)
+      : k_(k), s_(slot), unit_(IntegrationUnit()), options_(options), summary_(summary), nested_(nested) {}
 
   void Run();
 
@@ -156,6 +164,10 @@ class TIntegration {
   const TSolveOptions& options_;
   TSolveSummary& summary_;
   const TIntegrationSettings& settings_ = ModelState.IntegrationSettings;
+  // Where the looks over the range of nested integrals are kept: the
+  // outermost integration's own, handed down to those inside it.
+  TNestedScans* nested_ = nullptr;
+  TNestedScans ownNested_;
 
   // The first solve: the equation whose term's lower limit was found, and
   // whether the limit was worked out before it.
@@ -346,7 +358,10 @@ bool TIntegration::SolveAt(Extended t) {
   s.Position = t;
   SetIntegrationValue(s.IntegrationVariable, t);
   const TIntegralRecord* inner = IntegrationSlot(unit_, k_ + 1);
-  if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k_ + 1, options_, summary_);
+  if (inner != nullptr && inner->FirstBlock <= s.LastBlock) {
+    TIntegralRecord& innerSlot = unit_.IntegralSlots[size_t(k_ + 1)];
+    TIntegration(k_ + 1, innerSlot, options_, summary_, nested_ != nullptr ? nested_ : &ownNested_).Run();
+  }
   if (!IntegrationErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options_, summary_);
   if (!IntegrationErrorSet()) {
     TakeIntegrandsAtSolvedValues(unit_, [&](const TIntegralTermRecord& term) {
@@ -537,7 +552,32 @@ void TIntegration::PrepareSteps() {
     SolveBlockRange(s.FirstBlock, lastBlock, options_, inputsSummary_);
     return !IntegrationErrorSet();
   };
-  if (controlled_ && !richardson_) scan_ = ScanIntegrands(s, inputs);
+  // A nested integral is looked at once in the integration around it: its
+  // stretches that keep to the smallest step stand for the rest of it, and
+  // its mean of |integrand| moves with the integrand's size at 17 points
+  // (x*g(s) at every x); where that size cannot be told the mean is none,
+  // as a mean too large would let its steps err above their share. Its
+  // singular limits the stepping finds where they are.
+  const bool kept = nested_ != nullptr && nested_->count(k_) != 0;
+  if (controlled_ && !richardson_ && kept) {
+    scan_ = nested_->at(k_);
+    std::vector<Extended> sums;
+    const bool probed = ProbeIntegrandSizes(s, inputs, sums) && sums.size() == scan_.ProbeSums.size() &&
+                        sums.size() == scan_.MeanAbsolute.size();
+    for (size_t i = 0; i < scan_.MeanAbsolute.size(); ++i) {
+      const bool scales = probed && scan_.ProbeSums[i] > 0 && std::isfinite(sums[i] / scan_.ProbeSums[i]);
+      scan_.MeanAbsolute[i] = scales ? scan_.MeanAbsolute[i] * (sums[i] / scan_.ProbeSums[i]) : 0;
+    }
+  } else if (controlled_ && !richardson_) {
+    scan_ = ScanIntegrands(s, inputs);
+    if (nested_ != nullptr && !IntegrationErrorSet()) {
+      TIntegrandScan stands = scan_;
+      stands.SingularLower = false;
+      stands.SingularUpper = false;
+      if (!ProbeIntegrandSizes(s, inputs, stands.ProbeSums)) stands.MeanAbsolute.clear();
+      (*nested_)[k_] = stands;
+    }
+  }
   if (IntegrationErrorSet()) return;
   openDelta_ = 2 * std::fabs(span_) * g.MaxStepsReciprocal / 1024;
   // Singular at the upper limit though finite there: the steps end beside
@@ -1198,7 +1238,7 @@ void TIntegration::Finish() {
 void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summary) {
   TIntegralRecord* s = IntegrationSlot(IntegrationUnit(), k);
   if (s == nullptr) return;
-  TIntegration(k, *s, options, summary).Run();
+  TIntegration(k, *s, options, summary, nullptr).Run();
 }
 
 }  // namespace voq

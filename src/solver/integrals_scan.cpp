@@ -195,6 +195,55 @@ void MarkSingularSamples(std::vector<std::vector<Extended>>& samples, TIntegrand
   }
 }
 
+// The integrands of the slot's terms at n + 1 positions evenly over the
+// range, the limits the first and last: [point][term], NaN where one fails
+// by its arithmetic. False where one of them depends on what the slot's
+// blocks solve, or fails otherwise. What the evaluations change is put back.
+bool SampleIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs, int32_t n,
+                      std::vector<std::vector<Extended>>& samples) {
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  std::vector<TEquationRecord*> equations;
+  for (TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
+    if (HoldsSlotTerm(*e, s)) equations.push_back(e);
+  }
+  if (equations.empty()) return false;
+  size_t termCount = 0;
+  for (const TEquationRecord* e : equations) {
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) ++termCount;
+    }
+  }
+  TIntegrandEvaluationScope scope(equations, s.IntegrationVariable);
+  int32_t inputsEnd = 0;
+  const int32_t first = s.FirstBlock;
+  if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
+    inputsEnd = inputs ? InputBlocksEnd(equations, s, first) : 0;
+    if (inputsEnd == 0) return false;
+  }
+  std::optional<TInputsScope> kept;
+  if (inputsEnd > 0) kept.emplace(first, inputsEnd);
+  // A failure by its arithmetic in the blocks before the integrals is
+  // the named integrand's at a singular point, as in its own equation.
+  auto sample = [&](Extended t, std::vector<Extended>& f) {
+    if (inputsEnd == 0) return IntegrandsAt(equations, s, t, f);
+    if (TVariableRecord* v = ScanUnit().Variable(s.IntegrationVariable)) v->Value = t;
+    CoreState.CalcErrorCode = 0;
+    if (!inputs(inputsEnd)) {
+      if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || CoreState.AbortRequested) return false;
+      f.assign(termCount, std::numeric_limits<Extended>::quiet_NaN());
+      return true;
+    }
+    return IntegrandsAt(equations, s, t, f);
+  };
+  samples.assign(static_cast<size_t>(n) + 1, {});
+  for (int32_t j = 0; j <= n; ++j) {
+    // The limits themselves are the ends of the grid, reached exactly.
+    const Extended t = j == n ? s.UpperLimit : s.LowerLimit + span * j / n;
+    if (!sample(t, samples[size_t(j)]) || samples[size_t(j)].size() != termCount) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs) {
@@ -204,50 +253,8 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
   if (!(g.MaxStepsReciprocal > 0) || !(g.ReduceThreshold > 0) || span == 0 || !std::isfinite(span)) return scan;
   const int32_t n = static_cast<int32_t>(
       std::clamp(std::nearbyint(1 / g.MaxStepsReciprocal), 16.0L, static_cast<Extended>(kMostSamples)));
-  std::vector<TEquationRecord*> equations;
-  for (TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
-    if (HoldsSlotTerm(*e, s)) equations.push_back(e);
-  }
-  if (equations.empty()) return scan;
-
-  size_t termCount = 0;
-  for (const TEquationRecord* e : equations) {
-    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
-      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) ++termCount;
-    }
-  }
-
   std::vector<std::vector<Extended>> samples;  // [point][term]
-  {
-    TIntegrandEvaluationScope scope(equations, s.IntegrationVariable);
-    int32_t inputsEnd = 0;
-    const int32_t first = s.FirstBlock;
-    if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
-      inputsEnd = inputs ? InputBlocksEnd(equations, s, first) : 0;
-      if (inputsEnd == 0) return scan;
-    }
-    std::optional<TInputsScope> kept;
-    if (inputsEnd > 0) kept.emplace(first, inputsEnd);
-    // A failure by its arithmetic in the blocks before the integrals is
-    // the named integrand's at a singular point, as in its own equation.
-    auto sample = [&](Extended t, std::vector<Extended>& f) {
-      if (inputsEnd == 0) return IntegrandsAt(equations, s, t, f);
-      if (TVariableRecord* v = ScanUnit().Variable(s.IntegrationVariable)) v->Value = t;
-      CoreState.CalcErrorCode = 0;
-      if (!inputs(inputsEnd)) {
-        if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || CoreState.AbortRequested) return false;
-        f.assign(termCount, std::numeric_limits<Extended>::quiet_NaN());
-        return true;
-      }
-      return IntegrandsAt(equations, s, t, f);
-    };
-    samples.resize(static_cast<size_t>(n) + 1);
-    for (int32_t j = 0; j <= n; ++j) {
-      // The limits themselves are the ends of the grid, reached exactly.
-      const Extended t = j == n ? s.UpperLimit : s.LowerLimit + span * j / n;
-      if (!sample(t, samples[size_t(j)]) || samples[size_t(j)].size() != termCount) return scan;
-    }
-  }
+  if (!SampleIntegrands(s, inputs, n, samples)) return scan;
   const size_t terms = samples[0].size();
   const Extended h = std::fabs(span) / n;
   MarkSingularSamples(samples, scan);
@@ -304,6 +311,21 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
   }
   scan.Done = true;
   return scan;
+}
+
+bool ProbeIntegrandSizes(TIntegralRecord& s, const TIntegrandInputs& inputs, std::vector<Extended>& sums) {
+  constexpr int32_t kProbes = 16;
+  std::vector<std::vector<Extended>> samples;
+  sums.clear();
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  if (span == 0 || !std::isfinite(span) || !SampleIntegrands(s, inputs, kProbes, samples)) return false;
+  sums.assign(samples[0].size(), 0);
+  for (const std::vector<Extended>& f : samples) {
+    for (size_t i = 0; i < f.size(); ++i) {
+      if (std::isfinite(f[i])) sums[i] += std::fabs(f[i]);
+    }
+  }
+  return true;
 }
 
 Extended FineStretchStepLimit(const TIntegrandScan& scan, Extended from, Extended direction, Extended smallest,

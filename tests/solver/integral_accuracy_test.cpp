@@ -134,6 +134,23 @@ TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
   }
 }
 
+// A nested integral is looked at over its range once for each integration
+// of the one around it: the narrow peak it found at the first outer
+// position keeps its steps small at every later one, and its mean of
+// |integrand|, which changes with the outer variable, is not kept.
+//   int_0^1 x w dx with w = int_0^1 (0.1 + sech(8000 (s - 0.6))) ds
+//     = 0.1 + (2/8000)(atan(e^3200) - atan(e^-4800)) = 0.1 + pi/8000: w/2
+//   int_0^1 x g dx with g = int_-20^1 exp(-(5 (s - 0.5))^2) ds
+//     = sqrt(pi)/10 (erf(2.5) + erf(102.5)) = 0.35441863981405800: g/2
+//     (erf(2.5) = 0.99959304798255504, Abramowitz and Stegun 7.1)
+TEST_F(IntegralAccuracyTest, NestedIntegralsLookedAtOnceStayRight) {
+  ASSERT_EQ(Solve("Z = INTEGRAL(w*x, x, 0, 1)\nw = INTEGRAL(0.1 + 1/cosh(8000*(s - 0.6)), s, 0, 1)\n"), 0);
+  const long double w = 0.1L + 3.14159265358979323846L / 8000;
+  EXPECT_NEAR(Value("Z"), w / 2, 1E-3L * w / 2);
+  ASSERT_EQ(Solve("tail = INTEGRAL(x*g, x, 0, 1)\ng = INTEGRAL(exp(-(5*(s - 0.5))^2), s, -20, 1)\n"), 0);
+  EXPECT_NEAR(Value("tail"), 0.35441863981405800L / 2, 1E-3L * 0.35441863981405800L / 2);
+}
+
 // A differential equation as two integrals: the default control drifts in
 // phase by about 1E-3 radian per radian (the README), so after wd T = 9.99
 // radians x and v are within 1E-2 of their amplitudes 0.060729 and 1.21458
