@@ -121,6 +121,14 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
   }
 }
 
+// Under the sanitizers, whose runs take ten times as long, the ends and the
+// middle of the sizes.
+#if defined(VOQ_ADDRESS_SANITIZER)
+constexpr long double kControlledSizes[] = {1E-30L, 1, 1E30L};
+#else
+constexpr long double kControlledSizes[] = {1E-30L, 1E-20L, 1E-10L, 1, 1E10L, 1E20L, 1E30L};
+#endif
+
 // The same writings with the step left to the control, at sizes from 1E-30
 // to 1E30: each state is measured against its own size (not against the
 // integral of |y'| so far, which once left y(160) 9.7 % low), so every
@@ -129,7 +137,7 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
 // 0, 10), at each size: once every start from 3E18 on was refused as
 // singular at the lower limit, the guess 1 lost in the rounding of the start.
 TEST(VoqSolveIntegralWritingsTest, ControlledDecayHoldsItsOwnAccuracyInEveryWritingAndSize) {
-  const long double sizes[] = {1E-30L, 1E-20L, 1E-10L, 1, 1E10L, 1E20L, 1E30L};
+  const auto& sizes = kControlledSizes;
   const long double decayed = 1.1253517471925912E-7L;  // exp(-16)
   for (const TWriting& w : kWritings) {
     std::string controlled = w.equations;
