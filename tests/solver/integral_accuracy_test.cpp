@@ -84,12 +84,18 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       {"INTEGRAL(sqrt(tan(pi/2 - x)), x, 0, pi/2)", 2.2214414690791831L, 2.2214414690791831L, false},
       {"INTEGRAL(tan(pi/2 - x)^0.9, x, 0, pi/2)", 10.041242039539879L, 10.041242039539879L, true},
       {"INTEGRAL(sqrt(tan(x)), x, pi/2, 0)", -2.2214414690791831L, 2.2214414690791831L, false},
+      // The same growth at the ends of the sizes: it is seen in the ratios
+      // of the integrand, whatever its size.
+      {"INTEGRAL(1E30*sqrt(tan(x)), x, 0, pi/2)", 2.2214414690791831E30L, 2.2214414690791831E30L, false},
+      {"INTEGRAL(1E-30*tan(x)^0.9, x, 0, pi/2)", 10.041242039539879E-30L, 10.041242039539879E-30L, true},
       // Faster than any power below 1 measured beside it: the border of
       // the powers and the poles.
       {"INTEGRAL(1/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634L, 1.4426950408889634L, true},
       {"INTEGRAL(1/(x*abs(ln(x))^1.5), x, 0, 0.5)", 2.4022448175728932L, 2.4022448175728932L, true},
       {"INTEGRAL(1/(x*ln(x)^3), x, 0, 0.5)", -1.0406844905028039L, 1.0406844905028039L, false},
       {"INTEGRAL(1/((1 - x)*ln(1 - x)^2), x, 0.5, 1)", 1.4426950408889634L, 1.4426950408889634L, false},
+      {"INTEGRAL(1E-30/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634E-30L, 1.4426950408889634E-30L, true},
+      {"INTEGRAL(1E30/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634E30L, 1.4426950408889634E30L, true},
   };
   for (const TIntegralCase& c : cases) {
     SCOPED_TRACE(c.integral);
