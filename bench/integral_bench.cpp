@@ -9,7 +9,9 @@
 // compared from the first costs where the step must shrink far below
 // 1/2,000 of the range. A Gaussian whose range starts deep in its tail and
 // a peak narrower than the flat part's steps show what the samples taken
-// over the whole range first cost, and save.
+// over the whole range first cost, and save. Nested integrals show what
+// looking at the inner range once per outer integration saves, and a decay
+// to 1E-13 of its start what measuring a state against its own size costs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -101,5 +103,26 @@ void BM_IntegralNarrowPeak(benchmark::State& state) {
   SolveEquations(state, "y = INTEGRAL(0.1 + 1/cosh(8000*(x - 0.6)), x, 0, 1)\n");
 }
 BENCHMARK(BM_IntegralNarrowPeak);
+
+// An inner integral at every position of an outer one (once 4 times the
+// instructions of its steps alone: the inner range looked at again each
+// time), and the disc's area with inner limits that move with the outer
+// variable.
+void BM_IntegralNested(benchmark::State& state) {
+  SolveEquations(state, "y = INTEGRAL(x*z, x, 0, 1)\nz = INTEGRAL(exp(-x*s), s, 0, 1)\n");
+}
+BENCHMARK(BM_IntegralNested);
+
+void BM_IntegralNestedDisc(benchmark::State& state) {
+  SolveEquations(state,
+                 "A = INTEGRAL(w, x, -1, 1)\n"
+                 "w = INTEGRAL(1, yy, -sqrt(1 - x^2 + 1E-30), sqrt(1 - x^2 + 1E-30))\n");
+}
+BENCHMARK(BM_IntegralNestedDisc);
+
+// y' = -0.1 y to y(300) = 9.4E-14, each step within its share of 1E-3 of
+// the state.
+void BM_IntegralOdeDecay(benchmark::State& state) { SolveEquations(state, "y = 1 + INTEGRAL(-0.1*y, t, 0, 300)\n"); }
+BENCHMARK(BM_IntegralOdeDecay);
 
 }  // namespace

@@ -114,6 +114,10 @@ struct TIntegralRecord {
   // The integrand is singular at the lower limit: the integration starts
   // beside it, and the first evaluation leaves t where the stepping put it.
   uint8_t OpenLower = 0;
+  // The positions at which the last integration solved its equations (the
+  // pre-sampling of the range not counted): its cost, as an ODE solver
+  // counts its evaluations.
+  int32_t PositionsSolved = 0;
 };
 
 }  // namespace voq

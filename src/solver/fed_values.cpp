@@ -16,6 +16,7 @@
 #include "core/core_state.h"
 #include "core/message_ids.h"
 #include "model/compiled_code.h"
+#include "model/integral_records.h"
 #include "model/model_state.h"
 #include "model/occurrence_lists.h"
 #include "model/program_unit_records.h"
@@ -296,6 +297,58 @@ Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation&
   return sum;
 }
 
+namespace {
+
+// The terms of an equation holding integrals: each variable's, as
+// FedSensitivity measures them, but for one whose move an integral refuses
+// (a limit of it, error 332), which is no term of the residual; and each
+// integral's own value, |I dF/dI|, measured by moving its sum so far. In
+// y = 1 + INTEGRAL(-1000*y, t, 0, 10) that sum is -1 beside a y of 1E-300,
+// and the residual is the rounding of the two. The terms are put back.
+Extended IntegralEquationTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation)) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  std::vector<TIntegralTermRecord> terms;
+  for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) terms.push_back(*t);
+  auto putBack = [&]() {
+    size_t k = 0;
+    for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) *t = terms[k++];
+  };
+  const Extended r = residual(e);
+  if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) {
+    putBack();
+    return -1;
+  }
+  Extended sum = 0;
+  auto add = [&](Extended x, Extended rh) {
+    if (CoreState.CalcErrorCode > 0 || !std::isfinite(rh)) {
+      CoreState.CalcErrorCode = 0;
+      return;
+    }
+    sum += std::fabs(rh - r) / (std::fabs(x) * kFeedingLineStep) * std::fabs(x);
+  };
+  for (int32_t w : FeedingVariablesRead(u, *e)) {
+    TVariableRecord* var = u.Variable(w);
+    if (var == nullptr || !(var->Value != 0)) continue;
+    const Extended x = var->Value;
+    var->Value = x + std::fabs(x) * kFeedingLineStep;
+    const Extended rh = residual(e);
+    var->Value = x;
+    add(x, rh);
+  }
+  for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+    const Extended a = t->Accumulated;
+    if (t->TableBased != 0 || !(a != 0)) continue;
+    t->Accumulated = a + std::fabs(a) * kFeedingLineStep;
+    const Extended rh = residual(e);
+    t->Accumulated = a;
+    add(a, rh);
+  }
+  putBack();
+  return std::isfinite(sum) ? sum : -1;
+}
+
+}  // namespace
+
 Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation)) {
   if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return -1;
   const auto kept = KeptResidual(e);
@@ -304,7 +357,8 @@ Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRe
   const size_t warningMark = WarningLineCount();
   CoreState.CalcErrorCode = 0;
   const TFeedingEvaluation evaluate{residual};
-  const Extended scale = FedSensitivity(e, 0, evaluate);
+  const Extended scale =
+      e->IntegralTerms != nullptr ? IntegralEquationTermScale(e, residual) : FedSensitivity(e, 0, evaluate);
   PutBackResidual(kept);
   e->Residual = residualBefore;
   ClearWarningsAfter(warningMark);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "model/solve_session.h"
 #include "solver/integral_open_end.h"
 #include "solver/integral_start.h"
+#include "solver/integral_states.h"
 #include "solver/integral_terms.h"
 #include "solver/integrals.h"
 #include "solver/integrals_accuracy.h"
@@ -91,6 +93,12 @@ void RestoreTerms(const std::vector<TTermAtPosition>& saved) {
   }
 }
 
+// The looks over the range of the integrals nested in one integration,
+// by slot: each taken at the first position of the integration around it
+// and kept for the rest of that integration. Looked at again at every
+// position, they were most of the cost of a nested integral.
+using TNestedScans = std::map<int32_t, TIntegrandScan>;
+
 // What one step of the loop decided: the loop goes on (a step accepted or
 // taken back), the steps stop (what follows them still runs: the stretch
 // to a singular upper limit, the judgement of the tolerance), or the
@@ -104,8 +112,9 @@ enum class TStepOutcome { Undecided, GoOn, Stop, End };
 // far the range was searched), which the members hold between them.
 class TIntegration {
  public:
-  TIntegration(int32_t k, TIntegralRecord& slot, const TSolveOptions& options, TSolveSummary& summary)
-      : k_(k), s_(slot), unit_(IntegrationUnit()), options_(options), summary_(summary) {}
+  TIntegration(int32_t k, TIntegralRecord& slot, const TSolveOptions& options, TSolveSummary& summary,
+               TNestedScans* nested)
+      : k_(k), s_(slot), unit_(IntegrationUnit()), options_(options), summary_(summary), nested_(nested) {}
 
   void Run();
 
@@ -126,6 +135,9 @@ class TIntegration {
   Extended StepScale(size_t i, const TTermAtPosition& at, Extended travelled, Extended step) const;
   bool MagnitudeAt(Extended t, Extended& m);
   bool LocateSingularPoint(Extended a, Extended b, Extended& at, bool& found);
+  bool GrowsToward(Extended point, Extended side, Extended delta, bool& grows);
+  bool GrowsTowardLowerLimit(const std::vector<TTermAtPosition>& saved, bool& singular);
+  TStepOutcome RestartBesideLowerLimit();
   TStepOutcome NextStep();
   TStepOutcome PassSingularPoint();
   TStepOutcome PlainStep(Extended from, Extended step);
@@ -133,7 +145,12 @@ class TIntegration {
   bool SolveStepAndHalves(Extended from, Extended step, const std::vector<TTermAtPosition>& saved);
   TStepOutcome StepFailed(Extended from, Extended step, const std::vector<TTermAtPosition>& saved);
   void MeasureProbe(Extended step, const std::vector<TTermAtPosition>& saved);
+  static Extended SumRounding(const TTermAtPosition& at);
   Extended WorstComparison(Extended step, Extended travelled, const std::vector<TTermAtPosition>& saved) const;
+  std::vector<Extended> StateValues() const;
+  void KeepStatesAtPosition();
+  void ForgetStates();
+  Extended StateComparison(Extended step, bool keepUnmet);
   TStepOutcome SearchSingularPointAhead(Extended from, Extended step, Extended worst,
                                         const std::vector<TTermAtPosition>& saved);
   void AcceptHalves(Extended step, Extended travelled, const std::vector<TTermAtPosition>& saved);
@@ -147,6 +164,10 @@ class TIntegration {
   const TSolveOptions& options_;
   TSolveSummary& summary_;
   const TIntegrationSettings& settings_ = ModelState.IntegrationSettings;
+  // Where the looks over the range of nested integrals are kept: the
+  // outermost integration's own, handed down to those inside it.
+  TNestedScans* nested_ = nullptr;
+  TNestedScans ownNested_;
 
   // The first solve: the equation whose term's lower limit was found, and
   // whether the limit was worked out before it.
@@ -203,8 +224,28 @@ class TIntegration {
   // and an integration searches a few times at most.
   Extended searchedTo_ = 0;
   int32_t searches_ = 0;
+  bool lowerSearched_ = false;
+  // The warnings before the step's solves.
+  size_t stepWarnings_ = 0;
   std::vector<Extended> midIntegrands_;
   std::vector<Extended> probeIntegrands_;
+  // The states of a differential equation written as integrals: their
+  // values at the last accepted position, after the whole step and after
+  // its first half (the whole of the next step when a step is taken back),
+  // and what the smallest step left unmet of each, as the sum of its
+  // relative errors, with the position of the largest.
+  std::vector<int32_t> states_;
+  std::vector<TStateEnvelope> envelopes_;
+  std::vector<Extended> statesFull_;
+  std::vector<Extended> statesHalf_;
+  std::vector<Extended> stateUnmet_;
+  std::vector<Extended> stateLargestUnmet_;
+  std::vector<Extended> stateUnmetAt_;
+  // The variables of the slot's blocks and their values at the last
+  // accepted position, where states are carried: a step whose end has no
+  // state is tried again shorter from them.
+  std::vector<int32_t> slotVariables_;
+  std::vector<Extended> slotValues_;
 };
 
 // The integration: the first solve fixes the limits and the step, the
@@ -213,6 +254,7 @@ class TIntegration {
 // what they accepted is judged against the tolerance.
 void TIntegration::Run() {
   TIntegralRecord& s = s_;
+  s.PositionsSolved = 0;
   ResetIntegralTerms(s.IntegrationVariable);
   TakeTheStartingStep();
   s.Position = s.LowerLimit;
@@ -223,6 +265,7 @@ void TIntegration::Run() {
   if (s.OpenLower != 0 ? !StartBesideLowerLimit() : !StartAtLowerLimit()) return;
   PrepareSteps();
   if (IntegrationErrorSet()) return;
+  if (scan_.SingularLower && s.OpenLower == 0 && RestartBesideLowerLimit() == TStepOutcome::End) return;
   while (span_ != 0 && h_ != 0 && !IntegrationErrorSet()) {
     const TStepOutcome outcome = NextStep();
     if (outcome == TStepOutcome::Stop) break;
@@ -311,10 +354,14 @@ bool TIntegration::TakeLimitsBeforeStart(int32_t& firstOfSolve) {
 // its own lower limit.
 bool TIntegration::SolveAt(Extended t) {
   TIntegralRecord& s = s_;
+  s.PositionsSolved += 1;
   s.Position = t;
   SetIntegrationValue(s.IntegrationVariable, t);
   const TIntegralRecord* inner = IntegrationSlot(unit_, k_ + 1);
-  if (inner != nullptr && inner->FirstBlock <= s.LastBlock) StepIntegral(k_ + 1, options_, summary_);
+  if (inner != nullptr && inner->FirstBlock <= s.LastBlock) {
+    TIntegralRecord& innerSlot = unit_.IntegralSlots[size_t(k_ + 1)];
+    TIntegration(k_ + 1, innerSlot, options_, summary_, nested_ != nullptr ? nested_ : &ownNested_).Run();
+  }
   if (!IntegrationErrorSet()) SolveBlockRange(SolverState.FirstBlockToSolve, s.LastBlock, options_, summary_);
   if (!IntegrationErrorSet()) {
     TakeIntegrandsAtSolvedValues(unit_, [&](const TIntegralTermRecord& term) {
@@ -505,12 +552,58 @@ void TIntegration::PrepareSteps() {
     SolveBlockRange(s.FirstBlock, lastBlock, options_, inputsSummary_);
     return !IntegrationErrorSet();
   };
-  if (controlled_ && !richardson_) scan_ = ScanIntegrands(s, inputs);
+  // A nested integral is looked at once in the integration around it: its
+  // stretches that keep to the smallest step stand for the rest of it, and
+  // its mean of |integrand| moves with the integrand's size at 17 points
+  // (x*g(s) at every x); where that size cannot be told the mean is none,
+  // as a mean too large would let its steps err above their share. Its
+  // singular limits the stepping finds where they are.
+  const bool kept = nested_ != nullptr && nested_->count(k_) != 0;
+  if (controlled_ && !richardson_ && kept) {
+    scan_ = nested_->at(k_);
+    std::vector<Extended> sums;
+    const bool probed = ProbeIntegrandSizes(s, inputs, sums) && sums.size() == scan_.ProbeSums.size() &&
+                        sums.size() == scan_.MeanAbsolute.size();
+    for (size_t i = 0; i < scan_.MeanAbsolute.size(); ++i) {
+      const bool scales = probed && scan_.ProbeSums[i] > 0 && std::isfinite(sums[i] / scan_.ProbeSums[i]);
+      scan_.MeanAbsolute[i] = scales ? scan_.MeanAbsolute[i] * (sums[i] / scan_.ProbeSums[i]) : 0;
+    }
+  } else if (controlled_ && !richardson_) {
+    scan_ = ScanIntegrands(s, inputs);
+    if (nested_ != nullptr && !IntegrationErrorSet()) {
+      TIntegrandScan stands = scan_;
+      stands.SingularLower = false;
+      stands.SingularUpper = false;
+      if (!ProbeIntegrandSizes(s, inputs, stands.ProbeSums)) stands.MeanAbsolute.clear();
+      (*nested_)[k_] = stands;
+    }
+  }
   if (IntegrationErrorSet()) return;
-  end_ = s.UpperLimit;
   openDelta_ = 2 * std::fabs(span_) * g.MaxStepsReciprocal / 1024;
+  // Singular at the upper limit though finite there: the steps end beside
+  // it, and the last stretch is closed by the power of the singularity.
+  end_ = scan_.SingularUpper ? s.UpperLimit - direction_ * openDelta_ : s.UpperLimit;
   splitDelta_ = openDelta_;
   searchedTo_ = s.LowerLimit;
+  // A differential equation written as integrals: each state is measured
+  // against its own size as the steps go.
+  if (controlled_ && !richardson_) states_ = FindIntegralStates(s);
+  slotVariables_.clear();
+  for (int32_t i = 1; i <= unit_.VariableCount && !states_.empty(); ++i) {
+    const TVariableRecord* v = unit_.Variable(i);
+    if (v != nullptr && v->UnknownPosition > 0 && v->Block >= s.FirstBlock && v->Block <= s.LastBlock)
+      slotVariables_.push_back(i);
+  }
+  ForgetStates();
+}
+
+// The states' sizes and errors start again with the integration.
+void TIntegration::ForgetStates() {
+  envelopes_.assign(states_.size(), {});
+  stateUnmet_.assign(states_.size(), 0);
+  stateLargestUnmet_.assign(states_.size(), 0);
+  stateUnmetAt_.assign(states_.size(), 0);
+  KeepStatesAtPosition();
 }
 
 Extended TIntegration::Allowed(Extended h) const {
@@ -580,20 +673,31 @@ bool TIntegration::LocateSingularPoint(Extended a, Extended b, Extended& at, boo
   at = m1 >= m2 ? x1 : x2;
   const Extended delta = std::min(openDelta_, std::min(std::fabs(at - from), std::fabs(s_.UpperLimit - at)) / 8);
   if (!(delta > openDelta_ / 1024)) return true;
-  // The growth toward the point over 4, 2 and 1 delta from it, each side.
   for (const Extended side : {-1.0L, 1.0L}) {
-    Extended f4 = 0;
-    Extended f2 = 0;
-    Extended f1 = 0;
-    if (!MagnitudeAt(at + side * 4 * delta, f4) || !MagnitudeAt(at + side * 2 * delta, f2) ||
-        !MagnitudeAt(at + side * delta, f1))
-      return false;
-    if (!std::isfinite(f1) || !(f4 > 0)) continue;
-    const Extended p1 = std::log2(f1 / f2);
-    const Extended p2 = std::log2(f2 / f4);
-    if (p1 > 0.05L && p2 > 0.05L && std::fabs(p1 - p2) < 0.1L * std::max(p1, p2)) found = true;
+    bool grows = false;
+    if (!GrowsToward(at, side, delta, grows)) return false;
+    found = found || grows;
   }
   if (found) splitDelta_ = delta;
+  return true;
+}
+
+// Whether |integrand| grows toward the point as a power of the distance,
+// measured over 4, 2 and 1 delta from it on the given side: a singular
+// point, which a smooth peak, a kink or a jump is not. False with an error
+// set when the integrand failed otherwise than by its arithmetic.
+bool TIntegration::GrowsToward(Extended point, Extended side, Extended delta, bool& grows) {
+  grows = false;
+  Extended f4 = 0;
+  Extended f2 = 0;
+  Extended f1 = 0;
+  if (!MagnitudeAt(point + side * 4 * delta, f4) || !MagnitudeAt(point + side * 2 * delta, f2) ||
+      !MagnitudeAt(point + side * delta, f1))
+    return false;
+  if (!std::isfinite(f1) || !(f4 > 0)) return true;
+  const Extended p1 = std::log2(f1 / f2);
+  const Extended p2 = std::log2(f2 / f4);
+  grows = p1 > 0.05L && p2 > 0.05L && std::fabs(p1 - p2) < 0.1L * std::max(p1, p2);
   return true;
 }
 
@@ -644,6 +748,7 @@ TStepOutcome TIntegration::PassSingularPoint() {
     t.PreviousIntegrand = t.CurrentIntegrand;
   });
   s.PreviousPosition = beside;
+  KeepStatesAtPosition();
   h_ = Allowed(openDelta_);
   return TStepOutcome::GoOn;
 }
@@ -673,12 +778,14 @@ TStepOutcome TIntegration::PlainStep(Extended from, Extended step) {
 // halves from the same start. A step that fails the comparison is taken
 // back whole, so no accepted step was ever left unmeasured.
 TStepOutcome TIntegration::ComparedStep(Extended from, Extended step) {
+  stepWarnings_ = WarningLineCount();
   const std::vector<TTermAtPosition> saved = TermsAtPosition(s_.IntegrationVariable);
   if (!SolveStepAndHalves(from, step, saved)) return StepFailed(from, step, saved);
   AdvanceIntegralsOf(s_.IntegrationVariable);
   if (probeIntegrands_.size() == saved.size()) MeasureProbe(step, saved);
   const Extended travelled = std::fabs(from - s_.LowerLimit);
-  const Extended worst = WorstComparison(step, travelled, saved);
+  const Extended termWorst = WorstComparison(step, travelled, saved);
+  const Extended worst = std::max(termWorst, StateComparison(step, false));
   // The last step to the end may be up to 1 % longer than h: at the
   // smallest h it is the smallest step still, never taken back (half of
   // it would be below the smallest, and the same step would come again).
@@ -694,9 +801,10 @@ TStepOutcome TIntegration::ComparedStep(Extended from, Extended step) {
     keptStep_ = step / 2;
     return TStepOutcome::GoOn;
   }
-  const TStepOutcome search = SearchSingularPointAhead(from, step, worst, saved);
+  const TStepOutcome search = SearchSingularPointAhead(from, step, termWorst, saved);
   if (search != TStepOutcome::Undecided) return search;
   AcceptHalves(step, travelled, saved);
+  StateComparison(step, true);
   return AfterAcceptedStep(step, worst);
 }
 
@@ -709,6 +817,7 @@ bool TIntegration::SolveStepAndHalves(Extended from, Extended step, const std::v
   bool solved = true;
   if (firstHalfKept_ && keptFrom_ == from && keptStep_ == step && firstHalves_.size() == saved.size()) {
     fullAreas_ = firstHalves_;
+    statesFull_ = statesHalf_;
   } else {
     fullAreas_.clear();
     solved = SolveAt(from + step);
@@ -716,10 +825,12 @@ bool TIntegration::SolveStepAndHalves(Extended from, Extended step, const std::v
       const TIntegralTermRecord& t = *at.Term;
       fullAreas_.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
     }
+    statesFull_ = StateValues();
   }
   firstHalfKept_ = false;
   if (solved) solved = SolveAt(from + step / 2);
   if (!solved) return false;
+  statesHalf_ = StateValues();
   midIntegrands_.clear();
   ForEachTermOf(s.IntegrationVariable,
                 [&](const TIntegralTermRecord& t) { midIntegrands_.push_back(t.CurrentIntegrand); });
@@ -743,9 +854,51 @@ bool TIntegration::SolveStepAndHalves(Extended from, Extended step, const std::v
 // another failure a step of another length steps over it.
 TStepOutcome TIntegration::StepFailed(Extended from, Extended step, const std::vector<TTermAtPosition>& saved) {
   TIntegralRecord& s = s_;
+  // A failure the steps get past leaves no word of the position that met
+  // it (a derivative lost at the singular point, say).
+  auto recovered = [&](TStepOutcome outcome) {
+    if (outcome != TStepOutcome::End) ClearWarningsAfter(stepWarnings_);
+    return outcome;
+  };
+  const Extended at = s.Position;
+  // The first step from a lower limit where the integrand is finite but
+  // so large that its trapezoid fails: singular there when it grows
+  // toward the limit as a power.
+  if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && from == s.LowerLimit && s.OpenLower == 0 &&
+      !lowerSearched_ && !CoreState.AbortRequested && FailedInOwnIntegral(s)) {
+    lowerSearched_ = true;
+    const TKeptCalcError failed;
+    TEquationRecord* const failedIn = unit_.LastEquation;
+    CoreState.CalcErrorCode = 0;
+    bool singular = false;
+    if (!GrowsTowardLowerLimit(saved, singular)) {
+      ExplainFailure();
+      return TStepOutcome::Stop;
+    }
+    if (singular) return recovered(RestartBesideLowerLimit());
+    failed.PutBack();
+    unit_.LastEquation = failedIn;
+    s.Position = at;
+    SetIntegrationValue(s.IntegrationVariable, at);
+  }
+  // A differential equation: the trapezoid that closes a step is solved
+  // for the states at its end, and a step too long has no such state
+  // (y' = -y^2 from y = 1 over 5: y + 2.5 y^2 = -1.5 has no root), or one
+  // the iteration does not reach from the last. A shorter step from the
+  // values of the last accepted position has.
+  const int32_t code = CoreState.CalcErrorCode;
+  const bool noRoot = code == kMsgNoConvergence || code == kMsgDiverged || code == kMsgEquationNoConvergence ||
+                      code == kMsgSingular || code == kMsgNearlySingular;
+  if (!states_.empty() && noRoot && std::fabs(step) > 1.011L * SmallestStep() && !CoreState.AbortRequested) {
+    CoreState.CalcErrorCode = 0;
+    RestoreTerms(saved);
+    for (size_t i = 0; i < slotVariables_.size(); ++i) SetIntegrationValue(slotVariables_[i], slotValues_[i]);
+    firstHalfKept_ = false;
+    h_ = std::max(std::fabs(step) / 2, SmallestStep());
+    return recovered(TStepOutcome::GoOn);
+  }
   // A singular point of the integrand the step landed on inside the
   // range: the steps end beside it and go on beside it.
-  const Extended at = s.Position;
   if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && at != s.UpperLimit && end_ == s.UpperLimit &&
       FailedInOwnIntegral(s) && !CoreState.AbortRequested && (at - from) * direction_ > 8 * openDelta_ &&
       (s.UpperLimit - at) * direction_ > 8 * openDelta_) {
@@ -755,7 +908,7 @@ TStepOutcome TIntegration::StepFailed(Extended from, Extended step, const std::v
     singularAt_ = at;
     splitDelta_ = openDelta_;
     end_ = at - direction_ * openDelta_;
-    return TStepOutcome::GoOn;
+    return recovered(TStepOutcome::GoOn);
   }
   // Any other failure there: a step of another length steps over it.
   if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position != s.UpperLimit && nudges_ < 3 &&
@@ -764,7 +917,7 @@ TStepOutcome TIntegration::StepFailed(Extended from, Extended step, const std::v
     RestoreTerms(saved);
     nudges_ += 1;
     h_ = std::fabs(step) * 2 / 3;
-    return TStepOutcome::GoOn;
+    return recovered(TStepOutcome::GoOn);
   }
   // Singular at the upper limit itself: the steps end short of it.
   if (IntegrandArithmeticFailure(CoreState.CalcErrorCode) && s.Position == s.UpperLimit && end_ == s.UpperLimit &&
@@ -776,7 +929,7 @@ TStepOutcome TIntegration::StepFailed(Extended from, Extended step, const std::v
       ExplainFailure();
       return TStepOutcome::Stop;
     }
-    return TStepOutcome::GoOn;
+    return recovered(TStepOutcome::GoOn);
   }
   ExplainFailure();
   return TStepOutcome::Stop;
@@ -797,6 +950,16 @@ void TIntegration::MeasureProbe(Extended step, const std::vector<TTermAtPosition
   }
 }
 
+// The halves' area is the difference of the sum after them and before: a
+// comparison within the rounding of that sum tells nothing (beside a sum
+// of 1E16, the halves of a step are multiples of 2^-8), and no shorter
+// step makes it smaller.
+Extended TIntegration::SumRounding(const TTermAtPosition& at) {
+  constexpr Extended kSumRoundingUnits = 64;
+  return kSumRoundingUnits * std::numeric_limits<Extended>::epsilon() *
+         std::max(std::fabs(at.Accumulated), std::fabs(at.Term->Accumulated));
+}
+
 // Each term's halves against its whole step, measured against the
 // step's share of the integral of |integrand|: the larger of the
 // halves' own and the mean so far over the step's length (where an
@@ -810,8 +973,50 @@ Extended TIntegration::WorstComparison(Extended step, Extended travelled,
     const Extended halves = t.Accumulated - saved[i].Accumulated;
     const Extended scale = StepScale(i, saved[i], travelled, step);
     const Extended d = std::fabs(halves - fullAreas_[i]);
-    const Extended e = d == 0 ? 0 : scale > 0 ? d / scale : 1;
+    const Extended e = d <= SumRounding(saved[i]) ? 0 : scale > 0 ? d / scale : 1;
     worst = std::max(worst, e);
+  }
+  return worst;
+}
+
+std::vector<Extended> TIntegration::StateValues() const {
+  std::vector<Extended> values;
+  for (const int32_t state : states_) values.push_back(IntegrationValue(state));
+  return values;
+}
+
+void TIntegration::KeepStatesAtPosition() {
+  for (size_t i = 0; i < states_.size(); ++i) envelopes_[i].Accept(s_.PreviousPosition, IntegrationValue(states_[i]));
+  slotValues_.clear();
+  for (const int32_t v : slotVariables_) slotValues_.push_back(IntegrationValue(v));
+}
+
+// Each state's difference between the whole step and its halves against
+// its size over the step (TStateEnvelope), times the step's share of the
+// range: the
+// errors of the steps, each carried on with its state (a decay shrinks
+// them as it shrinks the state, a growth grows them with it), then add up
+// to the tolerance of the state at the end of the range. A difference
+// within the rounding of the state's equation is none. The worst state's
+// relative difference; with keepUnmet, what the smallest step left above
+// the tolerance is kept, as the state's relative error.
+Extended TIntegration::StateComparison(Extended step, bool keepUnmet) {
+  Extended worst = 0;
+  const Extended share = std::fabs(step / span_);
+  for (size_t i = 0; i < states_.size(); ++i) {
+    const Extended now = IntegrationValue(states_[i]);
+    const Extended d = std::fabs(statesFull_[i] - now);
+    if (!(d > envelopes_[i].Rounding())) continue;
+    const Extended size = envelopes_[i].Size(now);
+    const Extended e = size * share > 0 ? d / (size * share) : std::numeric_limits<Extended>::max();
+    worst = std::max(worst, e);
+    if (!keepUnmet || !(e > settings_.ReduceThreshold)) continue;
+    const Extended relative = size > 0 ? d / size : 1;
+    stateUnmet_[i] += relative;
+    if (relative > stateLargestUnmet_[i]) {
+      stateLargestUnmet_[i] = relative;
+      stateUnmetAt_[i] = s_.Position;
+    }
   }
   return worst;
 }
@@ -824,34 +1029,67 @@ Extended TIntegration::WorstComparison(Extended step, Extended travelled,
 TStepOutcome TIntegration::SearchSingularPointAhead(Extended from, Extended step, Extended worst,
                                                     const std::vector<TTermAtPosition>& saved) {
   TIntegralRecord& s = s_;
-  if (!(controlled_ && worst > settings_.ReduceThreshold && !richardson_ && end_ == s.UpperLimit &&
-        s.HalfPeriod == 0 && searches_ < kMostSingularSearches && (from + step - searchedTo_) * direction_ > 0))
+  if (!(controlled_ && worst > settings_.ReduceThreshold && !richardson_ && end_ == s.UpperLimit && s.HalfPeriod == 0 &&
+        searches_ < kMostSingularSearches))
     return TStepOutcome::Undecided;
   bool grows = false;
+  bool shrinks = false;
   for (size_t i = 0; i < saved.size(); ++i) {
     const Extended before = std::fabs(saved[i].PreviousIntegrand);
-    grows = grows || std::max(std::fabs(midIntegrands_[i]), std::fabs(saved[i].Term->CurrentIntegrand)) > before;
+    const Extended along = std::max(std::fabs(midIntegrands_[i]), std::fabs(saved[i].Term->CurrentIntegrand));
+    grows = grows || along > before;
+    shrinks = shrinks || along < before;
   }
-  if (!grows) return TStepOutcome::Undecided;
+  // The first step from a lower limit where the integrand is largest:
+  // finite there (tan at the rounded pi/2 is InfinityValue, a number), but
+  // maybe growing toward it without bound.
+  const bool behind = shrinks && from == s.LowerLimit && s.OpenLower == 0 && !lowerSearched_;
+  const bool ahead = grows && (from + step - searchedTo_) * direction_ > 0;
+  if (!behind && !ahead) return TStepOutcome::Undecided;
   searches_ += 1;
-  const Extended window = from + direction_ * std::min(16 * std::fabs(step), std::fabs(end_ - from));
   std::vector<std::pair<Extended, Extended>> at;
   for (const TTermAtPosition& t : saved) at.emplace_back(t.Term->StepWidth, t.Term->CurrentIntegrand);
-  Extended point = 0;
-  bool found = false;
-  if (!LocateSingularPoint(from, window, point, found)) {
-    ExplainFailure();
-    return TStepOutcome::Stop;
+  bool singular = false;
+  if (behind) {
+    lowerSearched_ = true;
+    if (!GrowsTowardLowerLimit(saved, singular)) {
+      ExplainFailure();
+      return TStepOutcome::Stop;
+    }
+    if (singular) return RestartBesideLowerLimit();
+  } else {
+    const bool toTheEnd = 16 * std::fabs(step) >= std::fabs(end_ - from);
+    const Extended window = toTheEnd ? end_ : from + direction_ * 16 * std::fabs(step);
+    Extended point = 0;
+    if (!LocateSingularPoint(from, window, point, singular)) {
+      ExplainFailure();
+      return TStepOutcome::Stop;
+    }
+    if (singular) {
+      RestoreTerms(saved);
+      splitPending_ = true;
+      singularAt_ = point;
+      end_ = point - direction_ * splitDelta_;
+      h_ = Allowed(h_);
+      return TStepOutcome::GoOn;
+    }
+    // Largest at the upper limit itself, and growing toward it as a
+    // power: the steps end beside it, and the last stretch is closed by
+    // that power.
+    if (toTheEnd && std::fabs(s.UpperLimit - point) <= 8 * openDelta_) {
+      if (!GrowsToward(s.UpperLimit, -direction_, openDelta_, singular)) {
+        ExplainFailure();
+        return TStepOutcome::Stop;
+      }
+      if (singular) {
+        RestoreTerms(saved);
+        end_ = s.UpperLimit - direction_ * openDelta_;
+        h_ = Allowed(h_);
+        return TStepOutcome::GoOn;
+      }
+    }
+    searchedTo_ = window;
   }
-  if (found) {
-    RestoreTerms(saved);
-    splitPending_ = true;
-    singularAt_ = point;
-    end_ = point - direction_ * splitDelta_;
-    h_ = Allowed(h_);
-    return TStepOutcome::GoOn;
-  }
-  searchedTo_ = window;
   // Back to the end of the step: the equations hold its values again.
   if (!SolveAt(from + step)) {
     ExplainFailure();
@@ -862,6 +1100,34 @@ TStepOutcome TIntegration::SearchSingularPointAhead(Extended from, Extended step
     saved[i].Term->CurrentIntegrand = at[i].second;
   }
   return TStepOutcome::Undecided;
+}
+
+// Whether |integrand| grows toward the lower limit as a power, measured
+// beside it with the sums as they were at the limit but for its own
+// integrand there, which may be so large (3E1999) that every value solved
+// with it would be too. The terms are put back as they were.
+bool TIntegration::GrowsTowardLowerLimit(const std::vector<TTermAtPosition>& saved, bool& singular) {
+  RestoreTerms(saved);
+  ForEachTermOf(s_.IntegrationVariable, [](TIntegralTermRecord& t) { t.PreviousIntegrand = 0; });
+  const bool measured = GrowsToward(s_.LowerLimit, direction_, openDelta_, singular);
+  RestoreTerms(saved);
+  return measured;
+}
+
+// The integrand at the lower limit is finite but grows toward it without
+// bound: the integration starts again beside it, as where it fails there,
+// the stretch to the limit closed by the power of the singularity.
+TStepOutcome TIntegration::RestartBesideLowerLimit() {
+  TIntegralRecord& s = s_;
+  ResetIntegralTerms(s.IntegrationVariable);
+  ForgetOscillation(s);
+  s.OpenLower = 1;
+  upperBeforeStart_ = s.UpperLimit;
+  firstHalfKept_ = false;
+  if (!StartBesideLowerLimit()) return TStepOutcome::End;
+  ForgetStates();
+  h_ = Allowed(h_);
+  return TStepOutcome::GoOn;
 }
 
 // The halves are accepted, extrapolated under Richardson's rule; what a
@@ -881,7 +1147,7 @@ void TIntegration::AcceptHalves(Extended step, Extended travelled, const std::ve
       continue;
     }
     const Extended scale = StepScale(i, saved[i], travelled, step);
-    if (std::fabs(t.ErrorEstimate) <= settings_.ReduceThreshold * scale) {
+    if (std::fabs(t.ErrorEstimate) <= std::max(settings_.ReduceThreshold * scale, SumRounding(saved[i]))) {
       t.RejectedError = 0;
       continue;
     }
@@ -901,10 +1167,12 @@ TStepOutcome TIntegration::AfterAcceptedStep(Extended step, Extended worst) {
   const TIntegrationSettings& g = settings_;
   s.PreviousPosition = s.Position;
   nudges_ = 0;
+  KeepStatesAtPosition();
   StoreIntegralTableRows(k_);
   if (WatchOscillation(s, s.Position) && s.OpenLower == 0) {
     StartAgain(s);
     if (!StartAtLowerLimit()) return TStepOutcome::End;
+    ForgetStates();
     h_ = Allowed(2 * s.RelativeStep * std::fabs(span_));
     return TStepOutcome::GoOn;
   }
@@ -945,6 +1213,15 @@ bool TIntegration::CloseAtSingularUpperLimit() {
 void TIntegration::Finish() {
   TIntegralRecord& s = s_;
   if (IntegrationErrorSet() || CoreState.AbortRequested || !MetItsTolerance(s)) return;
+  // A state the smallest step could not keep within the tolerance: its
+  // relative errors, with the tolerance the other steps met, of its size
+  // at the end.
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (!(stateUnmet_[i] > settings_.ReduceThreshold)) continue;
+    const Extended value = IntegrationValue(states_[i]);
+    const Extended error = (stateUnmet_[i] + settings_.ReduceThreshold) * envelopes_[i].Size(value);
+    WarnOfStateAccuracy(s, states_[i], value, error, stateUnmetAt_[i]);
+  }
   if (richardson_) {
     // The last solve saw the trapezoids before the extrapolation replaced
     // their sum: solve once more at the end (a zero-width step) so the
@@ -961,7 +1238,7 @@ void TIntegration::Finish() {
 void StepIntegral(int32_t k, const TSolveOptions& options, TSolveSummary& summary) {
   TIntegralRecord* s = IntegrationSlot(IntegrationUnit(), k);
   if (s == nullptr) return;
-  TIntegration(k, *s, options, summary).Run();
+  TIntegration(k, *s, options, summary, nullptr).Run();
 }
 
 }  // namespace voq

@@ -2,13 +2,18 @@
 // The solver's own walks over a unit's integration slots and terms, shared
 // by the terms' sums (integrals.cpp), the start of an integration
 // (integral_start.cpp) and its stepping (integral_stepping.cpp).
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/calc_state.h"
+#include "core/core_state.h"
 #include "core/extended.h"
 #include "model/integral_records.h"
 #include "model/model_state.h"
 #include "model/program_unit_records.h"
+#include "model/warnings_window.h"
 #include "solver/newton_solver.h"
 
 namespace voq {
@@ -64,5 +69,52 @@ bool TakeIntegrandsAtSolvedValues(TProgramUnitRecord& unit, Holds holds) {
   }
   return true;
 }
+
+// What evaluating equations of an integral apart from the steps changes
+// (a look over the whole range, a probe of what an integrand reads), put
+// back as it was when the look ends: the residuals, the terms, the
+// position of t, the error, the warnings.
+class TIntegrandEvaluationScope {
+ public:
+  TIntegrandEvaluationScope(const std::vector<TEquationRecord*>& equations, int32_t variable)
+      : equations_(equations), variable_(variable), warnings_(WarningLineCount()) {
+    warning_ = CoreState.WarningEquation;
+    last_ = IntegrationUnit().LastEquation;
+    position_ = IntegrationValue(variable);
+    for (TEquationRecord* e : equations) {
+      rows_.push_back({e->Residual, e->RelativeResidual, e->ResidualScale, e->RightSide});
+      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) terms_.push_back(*t);
+    }
+  }
+  ~TIntegrandEvaluationScope() {
+    error_.PutBack();
+    CoreState.WarningEquation = warning_;
+    IntegrationUnit().LastEquation = last_;
+    SetIntegrationValue(variable_, position_);
+    size_t k = 0;
+    for (size_t i = 0; i < equations_.size(); ++i) {
+      TEquationRecord* e = equations_[i];
+      e->Residual = rows_[i][0];
+      e->RelativeResidual = rows_[i][1];
+      e->ResidualScale = rows_[i][2];
+      e->RightSide = rows_[i][3];
+      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) *t = terms_[k++];
+    }
+    ClearWarningsAfter(warnings_);
+  }
+  TIntegrandEvaluationScope(const TIntegrandEvaluationScope&) = delete;
+  TIntegrandEvaluationScope& operator=(const TIntegrandEvaluationScope&) = delete;
+
+ private:
+  const std::vector<TEquationRecord*>& equations_;
+  int32_t variable_;
+  size_t warnings_;
+  const TKeptCalcError error_;
+  TEquationRecord* warning_ = nullptr;
+  TEquationRecord* last_ = nullptr;
+  Extended position_ = 0;
+  std::vector<std::array<Extended, 4>> rows_;
+  std::vector<TIntegralTermRecord> terms_;
+};
 
 }  // namespace voq

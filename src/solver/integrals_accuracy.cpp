@@ -255,6 +255,16 @@ bool MetItsTolerance(const TIntegralRecord& s) {
   return met;
 }
 
+void WarnOfStateAccuracy(const TIntegralRecord& s, int32_t variable, Extended value, Extended error,
+                         Extended position) {
+  SetMessageArg(1, VariableName(variable));
+  SetMessageArg(2, VariableName(s.IntegrationVariable));
+  SetMessageArg(3, std::fabs(value) > error ? FormatValue(TDisplayFormat{}, 100 * error / std::fabs(value)) + "%"
+                                            : FormatValue(TDisplayFormat{}, error));
+  SetMessageArg(4, FormatValue(TDisplayFormat{}, position));
+  AddWarning(GetMessageText(kMsgIntegralStateAccuracy));
+}
+
 // The first solve of an integration failed in an equation of the integral
 // before its INTEGRAL was ever evaluated (the limits were never taken):
 // the integrand failed at where t stood, its guess, since the lower limit

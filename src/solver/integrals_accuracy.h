@@ -59,6 +59,12 @@ void ReportPoleAtLimit(const TIntegralRecord& s, TEquationRecord* equation, Exte
 // variable exists to its tolerance (false with error 1218 set), with a
 // warning stating the accuracy where it is met only approximately.
 bool MetItsTolerance(const TIntegralRecord& s);
+// A state of a differential equation written as integrals (the variable
+// `variable`, ending at `value`) that the smallest step could not keep
+// within the tolerance: a warning that states its error (relative to the
+// value, or as it is where the value is no larger), made mostly near
+// `position`.
+void WarnOfStateAccuracy(const TIntegralRecord& s, int32_t variable, Extended value, Extended error, Extended position);
 // The first solve of an integration failed before its limits were taken.
 void ExplainFailedStart(const TIntegralRecord& s, Extended startValue);
 // A solve at a later position failed in an equation of the integral.

@@ -13,6 +13,7 @@
 #include "model/model_state.h"
 #include "model/program_units.h"
 #include "model/warnings_window.h"
+#include "solver/integral_terms.h"
 #include "solver/integrals_accuracy.h"
 #include "solver/newton_solver.h"
 
@@ -35,51 +36,6 @@ bool HoldsSlotTerm(const TEquationRecord& e, const TIntegralRecord& s) {
   }
   return false;
 }
-
-// What evaluating the equations of the integral changes, put back as it
-// was when the scan ends.
-class TEvaluationScope {
- public:
-  TEvaluationScope(const std::vector<TEquationRecord*>& equations, int32_t variable)
-      : equations_(equations), variable_(variable), warnings_(WarningLineCount()) {
-    warning_ = CoreState.WarningEquation;
-    last_ = ScanUnit().LastEquation;
-    if (const TVariableRecord* v = ScanUnit().Variable(variable)) position_ = v->Value;
-    for (TEquationRecord* e : equations) {
-      rows_.push_back({e->Residual, e->RelativeResidual, e->ResidualScale, e->RightSide});
-      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) terms_.push_back(*t);
-    }
-  }
-  ~TEvaluationScope() {
-    error_.PutBack();
-    CoreState.WarningEquation = warning_;
-    ScanUnit().LastEquation = last_;
-    if (TVariableRecord* v = ScanUnit().Variable(variable_)) v->Value = position_;
-    size_t k = 0;
-    for (size_t i = 0; i < equations_.size(); ++i) {
-      TEquationRecord* e = equations_[i];
-      e->Residual = rows_[i][0];
-      e->RelativeResidual = rows_[i][1];
-      e->ResidualScale = rows_[i][2];
-      e->RightSide = rows_[i][3];
-      for (TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) *t = terms_[k++];
-    }
-    ClearWarningsAfter(warnings_);
-  }
-  TEvaluationScope(const TEvaluationScope&) = delete;
-  TEvaluationScope& operator=(const TEvaluationScope&) = delete;
-
- private:
-  const std::vector<TEquationRecord*>& equations_;
-  int32_t variable_;
-  size_t warnings_;
-  const TKeptCalcError error_;
-  TEquationRecord* warning_ = nullptr;
-  TEquationRecord* last_ = nullptr;
-  Extended position_ = 0;
-  std::vector<std::array<Extended, 4>> rows_;
-  std::vector<TIntegralTermRecord> terms_;
-};
 
 // The integrands of the slot's terms at t, in order; NaN for those of an
 // equation that fails there by its arithmetic (a singular point). False
@@ -204,6 +160,90 @@ class TInputsScope {
   std::vector<std::pair<TEquationRecord*, std::array<Extended, 4>>> rows_;
 };
 
+// A sample at which |integrand| is largest and toward which it grows as a
+// power of the distance over 1, 2 and 4 samples on one side at least: a
+// singular point, whatever its value there (tan at the rounded pi/2 is
+// finite in 10-byte reals, and sqrt(tan(x)) there is 3E1999). It counts as
+// one that failed: no mean or stretch is measured through it, and at a
+// limit the steps end beside it.
+void MarkSingularSamples(std::vector<std::vector<Extended>>& samples, TIntegrandScan& scan) {
+  const int32_t n = static_cast<int32_t>(samples.size()) - 1;
+  const size_t terms = samples[0].size();
+  std::vector<size_t> marked;
+  for (int32_t j = 0; j <= n; ++j) {
+    bool singular = false;
+    for (size_t i = 0; i < terms && !singular; ++i) {
+      const Extended at = std::fabs(samples[size_t(j)][i]);
+      singular = !std::isfinite(at);
+      for (const int32_t side : {-1, 1}) {
+        if (singular || j + 4 * side < 0 || j + 4 * side > n) continue;
+        const Extended f1 = std::fabs(samples[size_t(j + side)][i]);
+        const Extended f2 = std::fabs(samples[size_t(j + 2 * side)][i]);
+        const Extended f4 = std::fabs(samples[size_t(j + 4 * side)][i]);
+        if (!(at > f1) || !(f4 > 0) || !std::isfinite(f1)) continue;
+        const Extended p1 = std::log2(f1 / f2);
+        const Extended p2 = std::log2(f2 / f4);
+        singular = p1 > 0.05L && p2 > 0.05L && std::fabs(p1 - p2) < 0.1L * std::max(p1, p2);
+      }
+    }
+    if (singular) marked.push_back(size_t(j));
+  }
+  for (const size_t j : marked) {
+    samples[j].assign(terms, std::numeric_limits<Extended>::quiet_NaN());
+    if (j == 0) scan.SingularLower = true;
+    if (j == size_t(n)) scan.SingularUpper = true;
+  }
+}
+
+// The integrands of the slot's terms at n + 1 positions evenly over the
+// range, the limits the first and last: [point][term], NaN where one fails
+// by its arithmetic. False where one of them depends on what the slot's
+// blocks solve, or fails otherwise. What the evaluations change is put back.
+bool SampleIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs, int32_t n,
+                      std::vector<std::vector<Extended>>& samples) {
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  std::vector<TEquationRecord*> equations;
+  for (TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
+    if (HoldsSlotTerm(*e, s)) equations.push_back(e);
+  }
+  if (equations.empty()) return false;
+  size_t termCount = 0;
+  for (const TEquationRecord* e : equations) {
+    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
+      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) ++termCount;
+    }
+  }
+  TIntegrandEvaluationScope scope(equations, s.IntegrationVariable);
+  int32_t inputsEnd = 0;
+  const int32_t first = s.FirstBlock;
+  if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
+    inputsEnd = inputs ? InputBlocksEnd(equations, s, first) : 0;
+    if (inputsEnd == 0) return false;
+  }
+  std::optional<TInputsScope> kept;
+  if (inputsEnd > 0) kept.emplace(first, inputsEnd);
+  // A failure by its arithmetic in the blocks before the integrals is
+  // the named integrand's at a singular point, as in its own equation.
+  auto sample = [&](Extended t, std::vector<Extended>& f) {
+    if (inputsEnd == 0) return IntegrandsAt(equations, s, t, f);
+    if (TVariableRecord* v = ScanUnit().Variable(s.IntegrationVariable)) v->Value = t;
+    CoreState.CalcErrorCode = 0;
+    if (!inputs(inputsEnd)) {
+      if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || CoreState.AbortRequested) return false;
+      f.assign(termCount, std::numeric_limits<Extended>::quiet_NaN());
+      return true;
+    }
+    return IntegrandsAt(equations, s, t, f);
+  };
+  samples.assign(static_cast<size_t>(n) + 1, {});
+  for (int32_t j = 0; j <= n; ++j) {
+    // The limits themselves are the ends of the grid, reached exactly.
+    const Extended t = j == n ? s.UpperLimit : s.LowerLimit + span * j / n;
+    if (!sample(t, samples[size_t(j)]) || samples[size_t(j)].size() != termCount) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs) {
@@ -213,52 +253,11 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
   if (!(g.MaxStepsReciprocal > 0) || !(g.ReduceThreshold > 0) || span == 0 || !std::isfinite(span)) return scan;
   const int32_t n = static_cast<int32_t>(
       std::clamp(std::nearbyint(1 / g.MaxStepsReciprocal), 16.0L, static_cast<Extended>(kMostSamples)));
-  std::vector<TEquationRecord*> equations;
-  for (TEquationRecord* e = ScanUnit().FirstEquation; e != nullptr; e = e->Next) {
-    if (HoldsSlotTerm(*e, s)) equations.push_back(e);
-  }
-  if (equations.empty()) return scan;
-
-  size_t termCount = 0;
-  for (const TEquationRecord* e : equations) {
-    for (const TIntegralTermRecord* t = e->IntegralTerms; t != nullptr; t = t->Next) {
-      if (t->TableBased == 0 && t->IntegrationVariable == s.IntegrationVariable) ++termCount;
-    }
-  }
-
   std::vector<std::vector<Extended>> samples;  // [point][term]
-  {
-    TEvaluationScope scope(equations, s.IntegrationVariable);
-    int32_t inputsEnd = 0;
-    const int32_t first = s.FirstBlock;
-    if (!IntegrandsIgnore(equations, s, SolvedWithTheSlot(equations, s))) {
-      inputsEnd = inputs ? InputBlocksEnd(equations, s, first) : 0;
-      if (inputsEnd == 0) return scan;
-    }
-    std::optional<TInputsScope> kept;
-    if (inputsEnd > 0) kept.emplace(first, inputsEnd);
-    // A failure by its arithmetic in the blocks before the integrals is
-    // the named integrand's at a singular point, as in its own equation.
-    auto sample = [&](Extended t, std::vector<Extended>& f) {
-      if (inputsEnd == 0) return IntegrandsAt(equations, s, t, f);
-      if (TVariableRecord* v = ScanUnit().Variable(s.IntegrationVariable)) v->Value = t;
-      CoreState.CalcErrorCode = 0;
-      if (!inputs(inputsEnd)) {
-        if (!IntegrandArithmeticFailure(CoreState.CalcErrorCode) || CoreState.AbortRequested) return false;
-        f.assign(termCount, std::numeric_limits<Extended>::quiet_NaN());
-        return true;
-      }
-      return IntegrandsAt(equations, s, t, f);
-    };
-    samples.resize(static_cast<size_t>(n) + 1);
-    for (int32_t j = 0; j <= n; ++j) {
-      // The limits themselves are the ends of the grid, reached exactly.
-      const Extended t = j == n ? s.UpperLimit : s.LowerLimit + span * j / n;
-      if (!sample(t, samples[size_t(j)]) || samples[size_t(j)].size() != termCount) return scan;
-    }
-  }
+  if (!SampleIntegrands(s, inputs, n, samples)) return scan;
   const size_t terms = samples[0].size();
   const Extended h = std::fabs(span) / n;
+  MarkSingularSamples(samples, scan);
   auto f = [&](int32_t j, size_t i) { return samples[size_t(j)][i]; };
   scan.MeanAbsolute.assign(terms, 0);
   for (size_t i = 0; i < terms; ++i) {
@@ -312,6 +311,21 @@ TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs
   }
   scan.Done = true;
   return scan;
+}
+
+bool ProbeIntegrandSizes(TIntegralRecord& s, const TIntegrandInputs& inputs, std::vector<Extended>& sums) {
+  constexpr int32_t kProbes = 16;
+  std::vector<std::vector<Extended>> samples;
+  sums.clear();
+  const Extended span = s.UpperLimit - s.LowerLimit;
+  if (span == 0 || !std::isfinite(span) || !SampleIntegrands(s, inputs, kProbes, samples)) return false;
+  sums.assign(samples[0].size(), 0);
+  for (const std::vector<Extended>& f : samples) {
+    for (size_t i = 0; i < f.size(); ++i) {
+      if (std::isfinite(f[i])) sums[i] += std::fabs(f[i]);
+    }
+  }
+  return true;
 }
 
 Extended FineStretchStepLimit(const TIntegrandScan& scan, Extended from, Extended direction, Extended smallest,

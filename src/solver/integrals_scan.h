@@ -33,6 +33,13 @@ struct TIntegrandScan {
   // Stretches where the steps keep to the smallest ordinary step, as
   // (from, to) positions in the direction of the range, in that order.
   std::vector<std::pair<Extended, Extended>> FineStretches;
+  // The integrand grows toward a limit as a power of the distance to it:
+  // singular there, however large (or finite) its value at the limit.
+  bool SingularLower = false;
+  bool SingularUpper = false;
+  // For a look kept for a nested integral: ProbeIntegrandSizes where it
+  // was taken.
+  std::vector<Extended> ProbeSums;
 };
 
 // Solves the slot's blocks from its first to the given one at the position
@@ -48,6 +55,12 @@ using TIntegrandInputs = std::function<bool(int32_t lastBlock)>;
 // are then of t alone. The state of the terms, equations, the variables
 // those blocks solve and the warnings is as before.
 TIntegrandScan ScanIntegrands(TIntegralRecord& s, const TIntegrandInputs& inputs);
+
+// The sums of |integrand| of the slot's terms over 17 positions evenly
+// over the range: how the size of a nested integral's integrand has moved
+// since its range was looked at, for the mean of |integrand| found there.
+// False (no sums) where they cannot be taken as the look's samples are.
+bool ProbeIntegrandSizes(TIntegralRecord& s, const TIntegrandInputs& inputs, std::vector<Extended>& sums);
 
 // The longest step from `from` (moving in direction) that the fine
 // stretches allow: `smallest` inside one, up to the start of the next

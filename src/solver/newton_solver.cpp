@@ -272,7 +272,7 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     return ErrorResultValue;
   }
   Extended dr = (r - base) / h;
-  if (dr == 0 && std::fabs(base) > 1e-5L && equation->IntegralTerms == nullptr) {
+  if (dr == 0 && std::fabs(base) > 1e-5L) {
     // The step was lost in the rounding of the equation's terms: w =
     // 6.02E23*z moves by nothing when w = 1 moves by 1e-5. The step grows
     // tenfold six times, then a hundredfold, until the residual moves,
@@ -300,7 +300,9 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       if (step == 0 || !std::isfinite(var->Value)) break;  // the limits leave no room for a larger step
       r = EvalResidualChecked(equation);
       if (NewtonErrorSet()) {
-        if (plain) break;
+        // An integral whose limit the larger step moved refuses it (error
+        // 332): no slope is measured there, and the equation has not failed.
+        if (plain && equation->IntegralTerms == nullptr) break;
         errorBefore.PutBack();
         break;
       }
@@ -315,7 +317,10 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       if (dr != 0 || !std::isfinite(r)) break;
     }
     if (!std::isfinite(dr)) dr = 0;
-    if (dr == 0 && !NewtonErrorSet() && !crossPart) {
+    // At an integral's first position its value is its sum so far, which
+    // no integrand moves: a derivative through its integrand is 0 there,
+    // and no failure to measure one.
+    if (dr == 0 && !NewtonErrorSet() && !crossPart && equation->IntegralTerms == nullptr) {
       SetMessageArg(1, var->Name);
       // The text as written: a leading "~" only marks it as never reused.
       std::string text = equation->Text.value_or("");

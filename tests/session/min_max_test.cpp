@@ -659,5 +659,27 @@ TEST_F(MinMaxTest, AnIntegralIsTheSameAtTheOptimumAsSolvedAlone) {
   EXPECT_EQ(ValueOf("y"), y);
 }
 
+// A differential equation inside a minimisation, at every size of its
+// state: k is found where y = y0 + INTEGRAL(-k*y, t, 0, 100) ends at
+// y0 exp(-10) (closed form: k = 0.1). Each state measured against the
+// integral of |y'| so far ended 4 % low there, and the search moved k by
+// 4E-4 to make up for it.
+TEST_F(MinMaxTest, ADecayInsideAMinimisationHoldsItsAccuracyAtEverySize) {
+  for (const char* y0 : {"1E-30", "1", "1E30"}) {
+    SCOPED_TRACE(y0);
+    const std::string text = std::string("y0 = ") + y0 +
+                             "\ny = y0 + INTEGRAL(-k*y, t, 0, 100)\nobj = (y/(y0*4.5399929762484854E-5) - 1)^2\n";
+    dialog.objective = "obj";
+    dialog.independent = {"k"};
+    dialog.lower = 0.05L;
+    dialog.upper = 0.2L;
+    dialog.tolerance = "1E-8";
+    platform.alertAnswers = {kResultYes};  // "Set bounds?"
+    SolveMinMax(text);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(static_cast<double>(ValueOf("k")), 0.1, 1E-4);
+  }
+}
+
 }  // namespace
 }  // namespace voq

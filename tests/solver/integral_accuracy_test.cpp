@@ -16,6 +16,12 @@
 //   int_0^3 sin(3v) exp(-v) dv = (3 - exp(-3)(sin 9 + 3 cos 9))/10
 //   int_0^2 |1 - x|^(-1/2) dx = 4;  int_0^1 |x - 0.3|^(-1/2) dx = 2(sqrt 0.3 + sqrt 0.7)
 //   int_0^2 |1 - x|^(-0.6) dx = 2/0.4 = 5;  int_0^2 |1 - x|^(-1/4) dx = 2 (4/3)
+//   int_0^(pi/2) tan(x)^p dx = pi/(2 cos(p pi/2)): pi/sqrt(2) for p = 1/2,
+//     10.041242039539879 for p = 0.9 (Gradshteyn and Ryzhik 3.622.1); the
+//     same with tan(pi/2 - x), and the range reversed
+//   int_0^0.5 1/(x |ln x|^q) dx = (ln 2)^(1 - q)/(q - 1): 1/ln 2 for q = 2,
+//     2/sqrt(ln 2) for q = 1.5, and of 1/(x ln(x)^3), -1/(2 (ln 2)^2);
+//     1/(x ln x) and 1/(x |ln x|^(1/2)) have no integral at 0
 //   y' = -2y, y(0) = 1: y(1) = exp(-2)
 //   m x'' + c x' + k x = 0 with m = 1, c = 2, k = 400, x(0) = 0.1, x'(0) = 0:
 //     zeta = c/(2 sqrt(k m)) = 0.05, w0 = 20, wd = w0 sqrt(1 - zeta^2),
@@ -71,6 +77,25 @@ TEST_F(IntegralAccuracyTest, EachResultIsWithinWhatIsStatedForIt) {
       {"INTEGRAL(abs(x)^(-0.99), x, -1, 1)", 200, 200, true},
       // A position on the singular point itself is stepped over.
       {"INTEGRAL(abs(1 - x)^(-0.25), x, 0, 2)", 8.0L / 3, 8.0L / 3, false},
+      // Unbounded toward a limit but finite there in 10-byte reals (tan at
+      // the rounded pi/2 is a number): the growth is what is seen.
+      {"INTEGRAL(sqrt(tan(x)), x, 0, pi/2)", 2.2214414690791831L, 2.2214414690791831L, false},
+      {"INTEGRAL(tan(x)^0.9, x, 0, pi/2)", 10.041242039539879L, 10.041242039539879L, true},
+      {"INTEGRAL(sqrt(tan(pi/2 - x)), x, 0, pi/2)", 2.2214414690791831L, 2.2214414690791831L, false},
+      {"INTEGRAL(tan(pi/2 - x)^0.9, x, 0, pi/2)", 10.041242039539879L, 10.041242039539879L, true},
+      {"INTEGRAL(sqrt(tan(x)), x, pi/2, 0)", -2.2214414690791831L, 2.2214414690791831L, false},
+      // The same growth at the ends of the sizes: it is seen in the ratios
+      // of the integrand, whatever its size.
+      {"INTEGRAL(1E30*sqrt(tan(x)), x, 0, pi/2)", 2.2214414690791831E30L, 2.2214414690791831E30L, false},
+      {"INTEGRAL(1E-30*tan(x)^0.9, x, 0, pi/2)", 10.041242039539879E-30L, 10.041242039539879E-30L, true},
+      // Faster than any power below 1 measured beside it: the border of
+      // the powers and the poles.
+      {"INTEGRAL(1/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634L, 1.4426950408889634L, true},
+      {"INTEGRAL(1/(x*abs(ln(x))^1.5), x, 0, 0.5)", 2.4022448175728932L, 2.4022448175728932L, true},
+      {"INTEGRAL(1/(x*ln(x)^3), x, 0, 0.5)", -1.0406844905028039L, 1.0406844905028039L, false},
+      {"INTEGRAL(1/((1 - x)*ln(1 - x)^2), x, 0.5, 1)", 1.4426950408889634L, 1.4426950408889634L, false},
+      {"INTEGRAL(1E-30/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634E-30L, 1.4426950408889634E-30L, true},
+      {"INTEGRAL(1E30/(x*ln(x)^2), x, 0, 0.5)", 1.4426950408889634E30L, 1.4426950408889634E30L, true},
   };
   for (const TIntegralCase& c : cases) {
     SCOPED_TRACE(c.integral);
@@ -104,12 +129,32 @@ TEST_F(IntegralAccuracyTest, SingularIntegrandsFailWithTheirReason) {
       {"y = INTEGRAL(abs(x - 0.37)^(-1.2), x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(x - 0.3), x, 0, 1)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x)^2, x, 0, 2)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(x*ln(x)), x, 0, 0.5)", kMsgIntegralNotConverging},
+      {"y = INTEGRAL(1/(x*sqrt(abs(ln(x)))), x, 0, 0.5)", kMsgIntegralNotConverging},
+      {"$UnitSystem RADIAN\ny = INTEGRAL(tan(x), x, 0, pi/2)", kMsgIntegralNotConverging},
       {"y = INTEGRAL(1/(1 - x), x, b, 0.5)\nb = y/10", kMsgIntegralLimitFromItself},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.equations);
     EXPECT_EQ(Solve(std::string(c.equations) + "\n"), c.error);
   }
+}
+
+// A nested integral is looked at over its range once for each integration
+// of the one around it: the narrow peak it found at the first outer
+// position keeps its steps small at every later one, and its mean of
+// |integrand|, which changes with the outer variable, is not kept.
+//   int_0^1 x w dx with w = int_0^1 (0.1 + sech(8000 (s - 0.6))) ds
+//     = 0.1 + (2/8000)(atan(e^3200) - atan(e^-4800)) = 0.1 + pi/8000: w/2
+//   int_0^1 x g dx with g = int_-20^1 exp(-(5 (s - 0.5))^2) ds
+//     = sqrt(pi)/10 (erf(2.5) + erf(102.5)) = 0.35441863981405800: g/2
+//     (erf(2.5) = 0.99959304798255504, Abramowitz and Stegun 7.1)
+TEST_F(IntegralAccuracyTest, NestedIntegralsLookedAtOnceStayRight) {
+  ASSERT_EQ(Solve("Z = INTEGRAL(w*x, x, 0, 1)\nw = INTEGRAL(0.1 + 1/cosh(8000*(s - 0.6)), s, 0, 1)\n"), 0);
+  const long double w = 0.1L + 3.14159265358979323846L / 8000;
+  EXPECT_NEAR(Value("Z"), w / 2, 1E-3L * w / 2);
+  ASSERT_EQ(Solve("tail = INTEGRAL(x*g, x, 0, 1)\ng = INTEGRAL(exp(-(5*(s - 0.5))^2), s, -20, 1)\n"), 0);
+  EXPECT_NEAR(Value("tail"), 0.35441863981405800L / 2, 1E-3L * 0.35441863981405800L / 2);
 }
 
 // A differential equation as two integrals: the default control drifts in

@@ -121,6 +121,84 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
   }
 }
 
+// Under the sanitizers, whose runs take ten times as long, the ends and the
+// middle of the sizes.
+#if defined(VOQ_ADDRESS_SANITIZER)
+constexpr long double kControlledSizes[] = {1E-30L, 1, 1E30L};
+#else
+constexpr long double kControlledSizes[] = {1E-30L, 1E-20L, 1E-10L, 1, 1E10L, 1E20L, 1E30L};
+#endif
+
+// The same writings with the step left to the control, at sizes from 1E-30
+// to 1E30: each state is measured against its own size (not against the
+// integral of |y'| so far, which once left y(160) 9.7 % low), so every
+// writing ends within 1E-3 of y(0) exp(-16) (the closed form), with no
+// warning. Beside them an integral of t alone, y(0) + INTEGRAL(exp(-x), x,
+// 0, 10), at each size: once every start from 3E18 on was refused as
+// singular at the lower limit, the guess 1 lost in the rounding of the start.
+TEST(VoqSolveIntegralWritingsTest, ControlledDecayHoldsItsOwnAccuracyInEveryWritingAndSize) {
+  const auto& sizes = kControlledSizes;
+  const long double decayed = 1.1253517471925912E-7L;  // exp(-16)
+  for (const TWriting& w : kWritings) {
+    std::string controlled = w.equations;
+    for (size_t at; (at = controlled.find(", 0.1)")) != std::string::npos;) controlled.replace(at, 6, ")");
+    for (const long double y0 : sizes) {
+      SCOPED_TRACE(std::string(w.name) + ", controlled, y(0) = " + Number(y0));
+      const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("decay.txt", WithStart(controlled, y0))});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      std::map<std::string, long double> v = Values(r.out);
+      if (v.count("y[1]") != 0) {
+        EXPECT_NEAR(v["y[1]"], y0 * decayed, 1E-3L * y0 * decayed);
+        EXPECT_NEAR(v["y[2]"], 2 * y0 * decayed, 1E-3L * 2 * y0 * decayed);
+      } else {
+        EXPECT_NEAR(v["y"], y0 * decayed, 1E-3L * y0 * decayed);
+      }
+    }
+  }
+  for (const long double y0 : sizes) {
+    SCOPED_TRACE("y(0) + INTEGRAL(exp(-x), x, 0, 10), y(0) = " + Number(y0));
+    const SolverRun r = RunVoqSolve(
+        {"--digits", "17", WriteTempFile("plain.txt", WithStart("y = Y0 + INTEGRAL(exp(-x), x, 0, 10)\n", y0))});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const long double exact = y0 + 0.99995460007023752L;  // 1 - exp(-10)
+    EXPECT_NEAR(Values(r.out)["y"], exact, 1E-3L * std::fabs(exact));
+  }
+}
+
+// Table runs of the controlled decay, the size swept down to 1E-30, up to
+// 1E30 and back: each run holds its own accuracy, whatever the run before
+// left. And the decay nested in an integral around it, Z = INTEGRAL(y, s,
+// 0, 1) with y = y(0) exp(-5 s) at t = 5: Z = y(0) (1 - exp(-5))/5.
+TEST(VoqSolveIntegralWritingsTest, ControlledDecayInTableRunsAndNested) {
+  const long double sweep[] = {1, 1E-15L, 1E-30L, 1E-15L, 1, 1E15L, 1E30L, 1E15L, 1};
+  const long double decayed = 1.1253517471925912E-7L;  // exp(-16)
+  std::string csv = "y0,y\n";
+  for (const long double y0 : sweep) csv += Number(y0) + ",\n";
+  const SolverRun r = RunVoqSolve({"--table", WriteTempFile("decay.csv", csv), "--digits", "17",
+                                   WriteTempFile("decay_table.txt", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160)\n")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  for (const long double y0 : sweep) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const size_t comma = line.find(',');
+    ASSERT_NE(comma, std::string::npos) << line;
+    EXPECT_NEAR(std::stold(line.substr(comma + 1)), y0 * decayed, 1E-3L * y0 * decayed) << "y(0) = " << Number(y0);
+  }
+  for (const long double y0 : {1E-30L, 1.0L, 1E30L}) {
+    SCOPED_TRACE("nested, y(0) = " + Number(y0));
+    const SolverRun n = RunVoqSolve(
+        {"--digits", "17",
+         WriteTempFile("nested.txt", WithStart("Z = INTEGRAL(y, s, 0, 1)\ny = Y0 + INTEGRAL(-s*y, t, 0, 5)\n", y0))});
+    ASSERT_EQ(n.status, 0) << n.err;
+    EXPECT_EQ(n.err, "");
+    const long double exact = y0 * 0.19865241060018290L;  // (1 - exp(-5))/5
+    EXPECT_NEAR(Values(n.out)["Z"], exact, 1E-3L * exact);
+  }
+}
+
 // Systems whose states fall many decades below their start: each stays on
 // the trapezoids' own path (the steps solved to the values' own size), not
 // at the level where the derivatives reach the guess scale's difference

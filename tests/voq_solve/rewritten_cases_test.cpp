@@ -137,6 +137,10 @@ struct TNotEquivalent {
 const TNotEquivalent kNotEquivalent[] = {
     {"stalled_block", TWriting::kNamed,
      "the case is that no 10-byte x makes 1e25*(x - 0.1) vanish; named, (x - 0.1) is an unknown that can"},
+    {"integral_stiff_fixed_step", TWriting::kQuantitiesHuge,
+     "the case is a state at the rounding of 1 + a sum of -1; times 1E12 that rounding is 1E-7, the size of the "
+     "difference step of the iteration from the values the fixed steps reach, and it meets no slope (error 57, as "
+     "before this case was answered)"},
 };
 
 // The differences main has today, one line each: the case, the writing, and
