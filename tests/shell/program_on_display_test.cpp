@@ -877,8 +877,8 @@ TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
           << "runs " << a + 1 << " and " << b + 1 << " show alike";
   }
   // A right press on the first run's tab, the last run shown: the first
-  // run comes to the front before its information box, which then stands
-  // over the first run's values. Wherever the box covers them, the values
+  // run comes to the front, its tab chosen and its values shown, before its
+  // information box. Wherever the box covers them, the values and the tabs
   // around it are nearer the first run's picture than the last's.
   bool pressed = false;
   (void)x.Tool({"mousemove", "--window", QString::fromStdString(main), QString::number(tabs[0].center().x()),
@@ -890,14 +890,18 @@ TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
   const QImage underInfo = SettledPicture(x, main);
   testing::SaveTestPicture(underInfo, "integral_table_run_1_information.png");
   EXPECT_TRUE(x.Press(info, "Escape"));
-  const auto differing = [&](const QImage& run) {
+  const QRect tabStrip(QPoint(window.left(), values.bottom() + 1), window.bottomRight());
+  const auto differing = [&](const QImage& run, const QRect& area) {
     int count = 0;
-    for (int y = values.top(); y <= values.bottom(); ++y) {
-      for (int x0 = values.left(); x0 <= values.right(); ++x0) count += underInfo.pixel(x0, y) != run.pixel(x0, y);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x0 = area.left(); x0 <= area.right(); ++x0) count += underInfo.pixel(x0, y) != run.pixel(x0, y);
     }
     return count;
   };
-  EXPECT_LT(differing(runs[0]), differing(runs[2])) << "the information box of run 1 stands over run 3's values";
+  EXPECT_LT(differing(runs[0], values), differing(runs[2], values))
+      << "the information box of run 1 stands over run 3's values";
+  EXPECT_LT(differing(runs[0], tabStrip), differing(runs[2], tabStrip))
+      << "the information box of run 1 stands over run 3's tab";
   // Only the run's number in the Integral table's caption differs between
   // the dialogs; it reads as the number on the shown tab, and as no other.
   const QRect number = Changed(prints[0], prints[1]) | Changed(prints[1], prints[2]) | Changed(prints[0], prints[2]);
