@@ -12,6 +12,10 @@
 // selection of the start-up libraries. A plot a client makes comes up in
 // front. What a routine left behind that acts after its call shows its box
 // as a fault inside the call does; a child a routine forks shows none.
+// A right press on a run's tab shows its box over that run; a procedure
+// deleted from the text leaves Formatted Equations; F2's Calculations
+// Completed box gives a relative residual; F1 in the Arrays window is its
+// own help; "Run 10000" is drawn whole in its row's label.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -30,6 +34,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/document_image.h"
@@ -665,10 +670,9 @@ int Unlike(const TGlyph& a, const TGlyph& b) {
   return best;
 }
 
-// The words of the lowest line of black text inside area, left to right:
-// letters closer than 10 pixels belong to one word. Black runs longer
-// than any letter (20 pixels) are a window's edges, not text.
-std::vector<QRect> LowestWords(const QImage& p, const QRect& area) {
+// The black ink of text inside area, row by row: black runs longer than
+// any letter (20 pixels) are a window's edges and lines, not text.
+std::vector<bool> TextInk(const QImage& p, const QRect& area) {
   const int w = area.width(), h = area.height();
   std::vector<bool> text(size_t(w * h), false);
   for (int y = 0; y < h; ++y) {
@@ -692,6 +696,14 @@ std::vector<QRect> LowestWords(const QImage& p, const QRect& area) {
   };
   const std::vector<bool> noRows = clearLongRuns(true), noColumns = clearLongRuns(false);
   for (size_t i = 0; i < text.size(); ++i) text[i] = noRows[i] && noColumns[i];
+  return text;
+}
+
+// The words of the lowest line of black text inside area, left to right:
+// letters closer than 10 pixels belong to one word.
+std::vector<QRect> LowestWords(const QImage& p, const QRect& area) {
+  const int w = area.width(), h = area.height();
+  const std::vector<bool> text = TextInk(p, area);
   const auto inkIn = [&](int y) {
     for (int x = 0; x < w; ++x) {
       if (text[size_t(y * w + x)]) return true;
@@ -864,6 +876,32 @@ TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
       EXPECT_TRUE(runs[a].copy(values) != runs[b].copy(values))
           << "runs " << a + 1 << " and " << b + 1 << " show alike";
   }
+  // A right press on the first run's tab, the last run shown: the first
+  // run comes to the front, its tab chosen and its values shown, before its
+  // information box. Wherever the box covers them, the values and the tabs
+  // around it are nearer the first run's picture than the last's.
+  bool pressed = false;
+  (void)x.Tool({"mousemove", "--window", QString::fromStdString(main), QString::number(tabs[0].center().x()),
+                QString::number(tabs[0].center().y()), "click", "3", "mousemove", "1020", "760"},
+               &pressed);
+  EXPECT_TRUE(pressed);
+  const std::string info = x.Window("Information for Integral Table 1", wait);
+  ASSERT_FALSE(info.empty()) << "no information box after a right press on a tab: " << Joined(ShownTitles(x));
+  const QImage underInfo = SettledPicture(x, main);
+  testing::SaveTestPicture(underInfo, "integral_table_run_1_information.png");
+  EXPECT_TRUE(x.Press(info, "Escape"));
+  const QRect tabStrip(QPoint(window.left(), values.bottom() + 1), window.bottomRight());
+  const auto differing = [&](const QImage& run, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x0 = area.left(); x0 <= area.right(); ++x0) count += underInfo.pixel(x0, y) != run.pixel(x0, y);
+    }
+    return count;
+  };
+  EXPECT_LT(differing(runs[0], values), differing(runs[2], values))
+      << "the information box of run 1 stands over run 3's values";
+  EXPECT_LT(differing(runs[0], tabStrip), differing(runs[2], tabStrip))
+      << "the information box of run 1 stands over run 3's tab";
   // Only the run's number in the Integral table's caption differs between
   // the dialogs; it reads as the number on the shown tab, and as no other.
   const QRect number = Changed(prints[0], prints[1]) | Changed(prints[1], prints[2]) | Changed(prints[0], prints[2]);
@@ -1158,6 +1196,224 @@ TEST(ProgramOnADisplayTest, APlotAClientMakesComesUpInFront) {
     EXPECT_EQ(ask(c.Line), c.Reply) << program.Errors();
     EXPECT_TRUE(inFront(c.Plot)) << "the plot is not in front: " << caption();
   }
+}
+
+// The lines of text inside area, top to bottom: runs of rows with the
+// ink of text, as (first, last) row of the picture.
+std::vector<std::pair<int, int>> TextLines(const QImage& p, const QRect& area) {
+  const std::vector<bool> text = TextInk(p, area);
+  std::vector<std::pair<int, int>> lines;
+  for (int y = 0; y < area.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < area.width() && !ink; ++x) ink = text[size_t(y * area.width() + x)];
+    if (!ink) continue;
+    const int row = area.top() + y;
+    if (lines.empty() || lines.back().second < row - 1) lines.emplace_back(row, row);
+    lines.back().second = row;
+  }
+  return lines;
+}
+
+// The letters of one line of text inside area, left to right: runs of
+// columns with the ink of text, each cut to its own ink.
+std::vector<TGlyph> LettersOf(const QImage& p, const QRect& area, const std::pair<int, int>& line) {
+  const std::vector<bool> text = TextInk(p, area);
+  const auto ink = [&](int x) {
+    for (int y = line.first; y <= line.second; ++y) {
+      if (text[size_t((y - area.top()) * area.width() + x - area.left())]) return true;
+    }
+    return false;
+  };
+  std::vector<TGlyph> letters;
+  for (int x = area.left(); x <= area.right();) {
+    if (!ink(x)) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end <= area.right() && ink(end)) ++end;
+    letters.push_back(GlyphIn(p, QRect(QPoint(x, line.first), QPoint(end - 1, line.second))));
+    x = end;
+  }
+  return letters;
+}
+
+// A PROCEDURE typed into the Equations window and deleted again: after F2
+// the Formatted Equations window shows the document as it was before the
+// procedure, not the deleted routine left in the routine table.
+TEST(ProgramOnADisplayTest, FormattedEquationsDropADeletedProcedure) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("INITIATE VOQ\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  const TDisplaySteps steps(x, main);
+  // F2 from the keys ends in its Calculations Completed box, answered.
+  const auto solvedAndFormatted = [&](const QImage& before) {
+    const QImage solved = steps.AfterKeys(before, {"F2"}, "Calculations Completed", "Return");
+    return steps.AfterKeys(solved, {"ctrl+f"});
+  };
+  // A space typed and taken back leaves the text as it was, but marks the
+  // document changed as the typing below does: the pictures then differ
+  // only by what the windows show of the text.
+  const QImage first = steps.After(steps.Now(), [&] {
+    for (const char* key : {"ctrl+e", "ctrl+End", "space", "BackSpace"}) EXPECT_TRUE(x.Press(main, key)) << key;
+  });
+  const QImage alone = solvedAndFormatted(first);
+  ASSERT_TRUE(alone != first) << "F2 and Ctrl+F showed no Formatted Equations window";
+  const QImage typed = steps.After(alone, [&] {
+    EXPECT_TRUE(x.Press(main, "ctrl+e"));
+    EXPECT_TRUE(x.Press(main, "ctrl+Home"));
+    for (const char* line : {"PROCEDURE Twice(a : b)", "b := 2*a", "END"}) {
+      bool typed = false;
+      bool ended = false;
+      (void)x.Tool({"type", "--delay", "20", line}, &typed);
+      (void)x.Tool({"key", "Return"}, &ended);
+      EXPECT_TRUE(typed && ended) << line;
+    }
+  });
+  const QImage withRoutine = solvedAndFormatted(typed);
+  testing::SaveTestPicture(withRoutine, "formatted_with_procedure.png");
+  ASSERT_TRUE(withRoutine != alone) << "the typed procedure is not drawn";
+  const QImage deleted = steps.After(withRoutine, [&] {
+    for (const char* key : {"ctrl+e", "ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Delete"})
+      EXPECT_TRUE(x.Press(main, key)) << key;
+  });
+  const QImage without = solvedAndFormatted(deleted);
+  testing::SaveTestPicture(without, "formatted_procedure_deleted.png");
+  EXPECT_TRUE(without == alone) << "the deleted procedure is still on the Formatted Equations page";
+}
+
+// F2's Calculations Completed box gives the solution's largest relative
+// residual: for equations whose terms are 7E12 the solve stops by the
+// relative tolerance with absolute residuals far above 1, and the box's
+// figure is below 1 (its exponent's sign is a minus, not a plus).
+TEST(ProgramOnADisplayTest, CalculationsCompletedShowsTheRelativeResidual) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program(
+      [](const std::string& dir) { WriteText(dir + "/start.txt", "x^2*1E12 + y*1E12 = 7E12\r\nx - y = 0.3\r\n"); });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("INITIATE VOQ\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_TRUE(x.Press(main, "F2"));
+  const std::string box = x.Window("Calculations Completed", wait, true);
+  ASSERT_FALSE(box.empty()) << "no Calculations Completed box after F2: " << Joined(ShownTitles(x));
+  const QImage shown = SettledPicture(x, box);
+  testing::SaveTestPicture(shown, "calculations_completed_residual.png");
+  EXPECT_TRUE(x.Press(box, "Return"));
+  // From the foot: the Continue button, "Maximum variable change = ...",
+  // "Maximum residual = ...", each figure as #.####E±##.
+  const QRect all(QPoint(0, 0), shown.size() - QSize(1, 1));
+  const std::vector<std::pair<int, int>> lines = TextLines(shown, all);
+  ASSERT_GE(lines.size(), 3u);
+  const std::vector<TGlyph> residual = LettersOf(shown, all, lines[lines.size() - 3]);
+  const std::vector<TGlyph> change = LettersOf(shown, all, lines[lines.size() - 2]);
+  ASSERT_GE(residual.size(), 4u);
+  ASSERT_GE(change.size(), 4u);
+  const TGlyph& e = residual[residual.size() - 4];
+  ASSERT_LE(Unlike(e, change[change.size() - 4]), 2) << "the figures' E's are not where they are read";
+  const TGlyph& sign = residual[residual.size() - 3];
+  EXPECT_LE(sign.Height, e.Height / 4) << "the maximum residual's exponent is positive (its sign " << sign.Width << "x"
+                                       << sign.Height << " pixels): the box shows an absolute residual";
+}
+
+// F1 in the Arrays window opens the help at the Arrays window's section,
+// whose heading ("Arrays window", twelve letters) heads the page shown,
+// not at the language's arrays ("Arrays", six).
+TEST(ProgramOnADisplayTest, F1InTheArraysWindowIsItsHelp) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program([](const std::string& dir) { WriteText(dir + "/start.txt", "a[1] = 1\r\na[2] = 2\r\n"); });
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("EXECUTE [SOLVE]\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+  EXPECT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n");
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  const TDisplaySteps steps(x, main);
+  (void)steps.AfterKeys(steps.Now(), {"ctrl+y"});
+  ASSERT_TRUE(x.Press(main, "F1"));
+  const std::string window = x.Window("VOQ Help", wait);
+  ASSERT_FALSE(window.empty()) << "no help window after F1: " << program.Errors();
+  const QImage help = SettledPicture(x, window);
+  testing::SaveTestPicture(help, "help_arrays_window_f1.png");
+  // The first line is the buttons' captions, the second the heading (the
+  // underline of a caption's shortcut letter is no line); the scroll
+  // bar's arrows on the right are left out.
+  const QRect text(0, 0, help.width() - 30, help.height());
+  std::vector<std::pair<int, int>> lines = TextLines(help, text);
+  std::erase_if(lines, [](const std::pair<int, int>& line) { return line.second - line.first < 3; });
+  ASSERT_GE(lines.size(), 2u);
+  // Letters touching in the heading's bold face read as one: more than
+  // eight tells the two headings apart.
+  EXPECT_GT(LettersOf(help, text, lines[1]).size(), 8u) << "F1 in the Arrays window opened another section";
+}
+
+// A Parametric table of 10000 runs scrolled to its end (Ctrl+End): the
+// last row's label "Run 10000" is drawn whole. Its letters are those of
+// "Run 1", the first row's, and four more, the last one a whole 0 like
+// the one before it.
+TEST(ProgramOnADisplayTest, TheLastRunsLabelFitsItsColumn) {
+  testing::EnsureApplication();
+  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  TProgramOnDisplay program;
+  ASSERT_TRUE(program.X().Started());
+  ASSERT_TRUE(program.Serving()) << program.Errors();
+  const testing::TOwnXServer& x = program.X();
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  auto client = program.Client();
+  ASSERT_TRUE(client != nullptr);
+  client->write("EXECUTE [NEWTABLE 'Table 1' 10000 x]\n");
+  client->flush();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+  ASSERT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n") << program.Errors();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  const TDisplaySteps steps(x, main);
+  const QImage top = steps.AfterKeys(steps.Now(), {"ctrl+t"});
+  const QImage end = steps.AfterKeys(top, {"ctrl+End"});
+  testing::SaveTestPicture(end, "parametric_table_run_10000.png");
+  // The rows' labels are the lines of text the scroll changed that stand
+  // evenly spaced below the header; the first is the first row shown.
+  const QRect rows = Changed(top, end);
+  ASSERT_FALSE(rows.isEmpty()) << "Ctrl+End moved nothing";
+  const std::vector<std::pair<int, int>> before = TextLines(top, rows), after = TextLines(end, rows);
+  auto row = before.end();
+  for (auto line = before.begin(); line + 2 < before.end() && row == before.end(); ++line) {
+    const QRect band(rows.left(), line->first, rows.width(), line->second - line->first + 1);
+    if (line[1].first - line[0].first == line[2].first - line[1].first &&
+        std::find(after.begin(), after.end(), *line) != after.end() && top.copy(band) != end.copy(band))
+      row = line;
+  }
+  ASSERT_NE(row, before.end()) << "no row's label changed";
+  const std::vector<TGlyph> first = LettersOf(top, rows, *row), last = LettersOf(end, rows, *row);
+  ASSERT_GE(last.size(), 2u);
+  EXPECT_EQ(last.size(), first.size() + 4) << "\"Run 10000\" is cut short";
+  EXPECT_LE(Unlike(last[last.size() - 1], last[last.size() - 2]), 2) << "the last 0 of \"Run 10000\" is cut";
 }
 
 }  // namespace
