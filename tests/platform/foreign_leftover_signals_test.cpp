@@ -226,7 +226,10 @@ void Raise(TWay way, int number) {
 // process is taken by the program's own thread as its own write into a
 // closed pipe (the system sends a write's SIGPIPE just so), which ends it
 // as a pipeline's writer ends.
-TEST(ForeignLeftoverSignalsTest, EverySignalThatWouldEndTheProgramIsRescued) {
+// The guard takes the signals at a program's first foreign call; the test
+// binary's other tests have called routines and set handlers of their own
+// before, so the children start from a fresh copy of the binary.
+void CheckEverySignalThatWouldEndTheProgramIsRescued() {
   const std::vector<TEnding> signals = EndingSignals();
   const TWay ways[] = {TWay::InsideTheCall, TWay::LaterOnItsThread, TWay::LaterToTheProcess};
   std::vector<std::function<void(int)>> bodies;
@@ -263,6 +266,17 @@ TEST(ForeignLeftoverSignalsTest, EverySignalThatWouldEndTheProgramIsRescued) {
       EXPECT_EQ(end.Errors.rfind("saved\n", 0), 0u) << end.Errors;
     }
   }
+}
+
+TEST(ForeignLeftoverSignalsDeathTest, EverySignalThatWouldEndTheProgramIsRescued) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CheckEverySignalThatWouldEndTheProgramIsRescued();
+        std::fflush(nullptr);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The same signals from another process, once a routine has run, the
