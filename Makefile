@@ -101,17 +101,19 @@ test-release: build
 test-gui: build
 	timeout 300 tools/gui_end_to_end.sh $(BUILD) $(BUILD)/test_output/gui
 
-# Each test binary once more in one process, its tests in a random order and
-# twice over, so a test that leans on another's leftovers fails. The seed is
-# printed: --gtest_random_seed=SEED repeats the order.
+# Each test binary once more in one process, its tests in a random order, so
+# a test that leans on another's leftovers fails. The seed is printed and
+# changes from run to run: --gtest_random_seed=SEED repeats the order. One
+# pass, not two: test-release has already run each test alone, and a second
+# pass in the same process doubled the longest phase of a 2-core run.
 # JOBS binaries run at once, the largest first (ctest runs binaries side by
 # side too); a failing binary's output is shown whole.
 test-shuffled: build
 	@cd $(BUILD) && seed=$$(( $$(date +%s) % 99999 + 1 )); \
-	echo "== shuffled with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=$$seed"; \
+	echo "== shuffled with --gtest_shuffle --gtest_random_seed=$$seed"; \
 	logs=$$(mktemp -d); \
 	for t in $$(ls -Sd test_*); do [ -f "$$t" ] && [ -x "$$t" ] && echo "$$t"; done | \
-	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_repeat=2 --gtest_random_seed='$$seed' \
+	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_random_seed='$$seed' \
 	    --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; \
 	    else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
 	status=$$?; rm -rf "$$logs"; exit $$status
