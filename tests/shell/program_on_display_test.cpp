@@ -539,7 +539,7 @@ TEST(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
   const int wait = int(testing::kModalAnswerMilliseconds);
   auto client = program.Client();
   ASSERT_TRUE(client != nullptr);
-  const auto ask = [&client, wait](const std::string& line) {
+  const auto ask = [&client](const std::string& line) {
     client->write(QByteArray::fromStdString(line + "\n"));
     client->flush();
     if (!QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) return std::string();
