@@ -82,9 +82,9 @@ run: configure
 test: build
 	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory test-gui
-	@$(MAKE) --no-print-directory test-shuffled
+	@$(MAKE) --no-print-directory test-shuffled SHUFFLE_BINARIES='$(JITTER_LEFT_OUT)'
 	@$(MAKE) --no-print-directory test-bench
-	@$(MAKE) --no-print-directory test-jitter
+	@$(MAKE) --no-print-directory test-jitter JITTER_SHUFFLE=1
 ifeq ($(SANITIZE),ON)
 	@$(MAKE) --no-print-directory test-asan
 endif
@@ -103,19 +103,27 @@ test-gui: build
 
 # Each test binary once more in one process, its tests in a random order, so
 # a test that leans on another's leftovers fails. The seed is printed and
-# changes from run to run: --gtest_random_seed=SEED repeats the order. One
-# pass, not two: test-release has already run each test alone, and a second
-# pass in the same process doubled the longest phase of a 2-core run.
-# JOBS binaries run at once, the largest first (ctest runs binaries side by
-# side too); a failing binary's output is shown whole.
+# changes from run to run: --gtest_random_seed=SEED repeats the order.
+# `make test` and CI shuffle here only the binaries test-jitter leaves out
+# (SHUFFLE_BINARIES); test-jitter runs the others in a shuffled order under
+# its seeds (JITTER_SHUFFLE=1), so each binary has one shuffled run, not a
+# second pass of its own. A binary runs in SHUFFLE_SHARDS shards, so its
+# waits (the window tests wait for a display, a socket, a time limit) do
+# not hold the phase up; JOBS shards run at once, the largest binaries'
+# first. A failing shard's output is shown whole.
+SHUFFLE_BINARIES ?= $(notdir $(wildcard $(BUILD)/test_*))
+SHUFFLE_SHARDS ?= 2
 test-shuffled: build
 	@cd $(BUILD) && seed=$$(( $$(date +%s) % 99999 + 1 )); \
 	echo "== shuffled with --gtest_shuffle --gtest_random_seed=$$seed"; \
 	logs=$$(mktemp -d); \
-	for t in $$(ls -Sd test_*); do [ -f "$$t" ] && [ -x "$$t" ] && echo "$$t"; done | \
-	  $(TEST_ENV) xargs -P $(JOBS) -I{} sh -c 'if ./{} --gtest_shuffle --gtest_random_seed='$$seed' \
-	    --gtest_brief=1 > '$$logs'/{}.log 2>&1; then echo "   {}: passed"; \
-	    else echo "== {} failed:"; cat '$$logs'/{}.log; exit 1; fi'; \
+	for t in $$(ls -Sd $(SHUFFLE_BINARIES)); do [ -f "$$t" ] && [ -x "$$t" ] && \
+	  for k in $$(seq 0 $$(($(SHUFFLE_SHARDS) - 1))); do echo "$$t $$k"; done; done | \
+	  $(TEST_ENV) GTEST_TOTAL_SHARDS=$(SHUFFLE_SHARDS) xargs -P $(JOBS) -L1 \
+	  sh -c 'if GTEST_SHARD_INDEX=$$1 ./$$0 --gtest_shuffle --gtest_random_seed='$$seed' \
+	    --gtest_brief=1 > '$$logs'/$$0.$$1.log 2>&1; then echo "   $$0 shard $$1: passed"; \
+	    else echo "== $$0 shard $$1 failed (GTEST_TOTAL_SHARDS=$(SHUFFLE_SHARDS) GTEST_SHARD_INDEX=$$1):"; \
+	    cat '$$logs'/$$0.$$1.log; exit 1; fi'; \
 	status=$$?; rm -rf "$$logs"; exit $$status
 
 # The tests again, built with clang, AddressSanitizer (with its leak check)
@@ -215,26 +223,33 @@ test-bench: build
 # (tools/libm_jitter.c, preloaded; JITTER_LONG=1 moves the long double ones
 # too). An answer whose status changes with the last bits fails here on
 # every machine, not only on the one whose processor picks other code. The
-# window tests (test_shell) are left out for their time; run them by hand
-# with JITTER_BINARIES=test_shell. A binary runs in JITTER_SHARDS shards of
-# its tests, so the largest does not hold the phase up; a shard's seeds run
-# one after another, since a test writes its output under a fixed name.
-# JOBS shards run at once, the largest binaries' first. A failing shard's
-# output is shown whole, with the seed that repeats it.
+# window tests (test_shell, JITTER_LEFT_OUT) are left out for their time;
+# run them by hand with JITTER_BINARIES=test_shell. A binary runs in
+# JITTER_SHARDS shards of its tests, so the largest does not hold the phase
+# up; a shard's seeds run one after another, since a test writes its output
+# under a fixed name. JITTER_SHUFFLE=1 (as `make test` and CI run it) puts
+# each run's tests in a random order too, its seed printed, and stands for
+# those binaries' shuffled run. JOBS shards run at once, the largest
+# binaries' first. A failing shard's output is shown whole, with the seeds
+# that repeat it.
 JITTER_SEEDS ?= 1 2
 JITTER_LONG ?= 0
 JITTER_SHARDS ?= 2
-JITTER_BINARIES ?= $(filter-out test_shell,$(notdir $(wildcard $(BUILD)/test_*)))
+JITTER_SHUFFLE ?= 0
+JITTER_LEFT_OUT := test_shell
+JITTER_BINARIES ?= $(filter-out $(JITTER_LEFT_OUT),$(notdir $(wildcard $(BUILD)/test_*)))
 test-jitter: build
 	@cd $(BUILD) && logs=$$(mktemp -d); \
-	echo "== under other last bits, seeds $(JITTER_SEEDS)$(if $(filter 1,$(JITTER_LONG)), (long double too),)"; \
+	order=$(if $(filter 1,$(JITTER_SHUFFLE)),"--gtest_shuffle --gtest_random_seed=$$(( $$(date +%s) % 99999 + 1 ))",""); \
+	echo "== under other last bits, seeds $(JITTER_SEEDS)$(if $(filter 1,$(JITTER_LONG)), (long double too),) $$order"; \
 	for t in $$(ls -Sd $(JITTER_BINARIES)); do [ -f "$$t" ] && [ -x "$$t" ] && \
 	  for k in $$(seq 0 $$(($(JITTER_SHARDS) - 1))); do echo "$$t $$k"; done; done | \
 	  $(TEST_ENV) LIBM_JITTER_LONG=$(JITTER_LONG) GTEST_TOTAL_SHARDS=$(JITTER_SHARDS) xargs -P $(JOBS) -L1 \
 	  sh -c 'for s in $(JITTER_SEEDS); do \
-	    if GTEST_SHARD_INDEX=$$1 LD_PRELOAD=$$PWD/libvoq_libm_jitter.so LIBM_JITTER_SEED=$$s ./$$0 --gtest_brief=1 \
+	    if GTEST_SHARD_INDEX=$$1 LD_PRELOAD=$$PWD/libvoq_libm_jitter.so LIBM_JITTER_SEED=$$s ./$$0 --gtest_brief=1 '"$$order"' \
 	      > '$$logs'/$$0.$$1.log 2>&1; then echo "   $$0 shard $$1 seed $$s: passed"; \
-	    else echo "== $$0 failed under seed $$s (make test-jitter JITTER_SEEDS=$$s JITTER_BINARIES=$$0):"; \
+	    else echo "== $$0 shard $$1 failed under seed $$s (make test-jitter JITTER_SEEDS=$$s JITTER_BINARIES=$$0,"; \
+	      echo "   GTEST_TOTAL_SHARDS=$(JITTER_SHARDS) GTEST_SHARD_INDEX=$$1, '"$$order"'):"; \
 	      cat '$$logs'/$$0.$$1.log; exit 1; fi; done'; \
 	status=$$?; rm -rf "$$logs"; exit $$status
 
