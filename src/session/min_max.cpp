@@ -89,14 +89,15 @@ class ModelProblem : public TMinMaxProblem {
   Extended BestValue() override { return SessionState.MinMaxBestValue; }
   const TMinMaxVector& BestPoint() override { return SessionState.MinMaxBestPoint; }
 
-  // The objective at the current values, the equations solved first;
-  // BlankValue at a trial point where they cannot be (RejectedTrial).
+  // The objective at the current values for a gradient's difference: a
+  // call like a line search's, checked against the limit as LineFunction
+  // checks its own (a search that went on past it unnoticed would end
+  // without an error and without a solution).
   Extended SolvedObjective() override {
-    Main().IterationCount = 1;
-    SolveIfNeeded();
-    if (RejectedTrial()) return BlankValue;
-    const TVariableRecord* obj = Objective();
-    return obj != nullptr ? obj->Value * SessionState.MinMaxSign : 0;
+    const Extended f = Solved();
+    if (SessionState.MinMaxCallCount > SessionState.MinMaxSetup.MaxFunctionCalls && CoreState.CalcErrorCode <= 0)
+      CoreState.CalcErrorCode = kMsgCallLimit;
+    return f;
   }
 
   // From here on a point that cannot be solved is a trial refused, the
@@ -120,7 +121,7 @@ class ModelProblem : public TMinMaxProblem {
       if (v == nullptr) continue;
       v->Value = std::clamp(p[i], v->LowerLimit, v->UpperLimit);
     }
-    const Extended f = Penalised(SolvedObjective());
+    const Extended f = Penalised(Solved());
     if (f < SessionState.MinMaxBestValue) {
       SessionState.MinMaxBestValue = f;
       SessionState.MinMaxBestPoint = p;
@@ -130,7 +131,7 @@ class ModelProblem : public TMinMaxProblem {
 
   Extended ObjectiveAtValue(Extended x) {
     SetIndependentValue(1, x);
-    const Extended f = Penalised(SolvedObjective());
+    const Extended f = Penalised(Solved());
     if (f < SessionState.MinMaxBestValue) {
       SessionState.MinMaxBestValue = f;
       SessionState.MinMaxBestPoint[1] = x;
@@ -180,6 +181,15 @@ class ModelProblem : public TMinMaxProblem {
   }
 
  private:
+  // The objective at the current values, the equations solved first;
+  // BlankValue at a trial point where they cannot be (RejectedTrial).
+  Extended Solved() {
+    Main().IterationCount = 1;
+    SolveIfNeeded();
+    if (RejectedTrial()) return BlankValue;
+    const TVariableRecord* obj = Objective();
+    return obj != nullptr ? obj->Value * SessionState.MinMaxSign : 0;
+  }
   // Every point counts as a call, also one without equations left to solve,
   // so that the call limit ends every search.
   void SolveIfNeeded() {
@@ -801,7 +811,10 @@ void RunMinMax(const TSolveOptions& given) {
   for (int32_t i = 1; i <= n; ++i) {
     if (TVariableRecord* v = problem.Independent(i)) v->UnknownPosition = savedPositions[static_cast<size_t>(i)];
   }
-  if (CoreState.CalcErrorCode <= 0 && SessionState.MinMaxCallCount <= SessionState.MinMaxSetup.MaxFunctionCalls) {
+  // Every trial past the limit of calls ends the search with its error; a
+  // search that converged may still count one more, the solve that leaves
+  // the model at its best point, and its point is the solution all the same.
+  if (CoreState.CalcErrorCode <= 0) {
     ModelState.SolutionAvailable = true;
   } else {
     ModelState.SolutionAvailable = false;

@@ -736,6 +736,35 @@ TEST_F(MacroCommandsTest, MinimizeGoesOnPastTrialPointsWhereTheEquationsFail) {
   }
 }
 
+// Every solve of a search counts against its limit of calls, a gradient's
+// difference as much as a line search's: whatever the limit, a search ends
+// with its point as the solution, or says it reached the limit. Checked
+// only on its line searches, a search whose gradient crossed the limit,
+// or that converged with the last call of its limit and then solved its
+// best point once more, ended with neither an error nor a solution.
+TEST_F(MacroCommandsTest, MinimizeKeepsToItsLimitOfCalls) {
+  for (const int16_t method : {int16_t(1), int16_t(2)}) {
+    for (int32_t limit = 2; limit <= 120; ++limit) {
+      const std::string what = "method " + std::to_string(method) + ", " + std::to_string(limit) + " calls";
+      ResetDocument();
+      SessionState.MinMaxSetup.Method = method;
+      CompileOnly("w = (x1 - 1)^2 + 3*(x2 + 2)^2 + (x3 - x1)^2");
+      platform.alertAnswers = {kResultNo};  // the limit's question, as on the command line
+      Run("STOPCRIT IT " + std::to_string(limit) +
+          "\r\nVAR x1 GUESS=4 LOWER=-5 UPPER=5\r\nVAR x2 GUESS=4 LOWER=-5 UPPER=5\r\n"
+          "VAR x3 GUESS=-4 LOWER=-5 UPPER=5\r\nMINIMIZE w x1 x2 x3\r\n");
+      if (CoreState.CalcErrorCode == 0) {
+        EXPECT_TRUE(ModelState.SolutionAvailable) << what;
+      } else {
+        EXPECT_NE(CoreState.MessageText.find("limit of " + std::to_string(limit) + " function calls"),
+                  std::string::npos)
+            << what << ": " << CoreState.MessageText;
+      }
+      platform.alertAnswers.clear();
+    }
+  }
+}
+
 // MINIMIZE and MAXIMIZE accept what the Min/Max dialog would: variables the
 // equations leave free (the dialog lists no other), as many as the degrees
 // of freedom, each between finite bounds in order. Anything else stops the

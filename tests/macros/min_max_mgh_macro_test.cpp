@@ -120,6 +120,8 @@ class MinMaxMghMacroTest : public MacroTest {
           CoreState.CalcErrorCode = 0;
           RunMacro(Write("mgh.vmf", macro + line + "\r\n"), false);
           const int32_t error = CoreState.CalcErrorCode;
+          // A search that ends without an error has its point as the solution.
+          EXPECT_TRUE(error != 0 || ModelState.SolutionAvailable) << run;
           TPoint x{};
           for (int i = 1; i <= n; ++i) x[i] = Solved("x" + std::to_string(i));
           const Extended f = mgh_runs::MghValue(p.k, x);
