@@ -89,12 +89,30 @@ class ModelProblem : public TMinMaxProblem {
   Extended BestValue() override { return SessionState.MinMaxBestValue; }
   const TMinMaxVector& BestPoint() override { return SessionState.MinMaxBestPoint; }
 
-  // The objective at the current values, the equations solved first.
+  // The objective at the current values for a gradient's difference: a
+  // call like a line search's, checked against the limit as LineFunction
+  // checks its own (a search that went on past it unnoticed would end
+  // without an error and without a solution).
   Extended SolvedObjective() override {
-    Main().IterationCount = 1;
-    SolveIfNeeded();
-    const TVariableRecord* obj = Objective();
-    return obj != nullptr ? obj->Value * SessionState.MinMaxSign : 0;
+    const Extended f = Solved();
+    if (SessionState.MinMaxCallCount > SessionState.MinMaxSetup.MaxFunctionCalls && CoreState.CalcErrorCode <= 0)
+      CoreState.CalcErrorCode = kMsgCallLimit;
+    return f;
+  }
+
+  // From here on a point that cannot be solved is a trial refused, the
+  // start too (see RejectedTrial).
+  void AcceptFailedTrials() { started_ = true; }
+
+  // The point the search ended at could not be solved, or none it tried
+  // could: that failure is the answer, said as it was raised.
+  bool LastFailed() const { return lastFailed_; }
+  bool EndedOnFailure() const {
+    return failure_.Kept.Code > 0 && (lastFailed_ || IsBlank(SessionState.MinMaxBestValue));
+  }
+  void PutBackFailure() const {
+    failure_.Kept.PutBack();
+    CoreState.MessageText = failure_.Text;
   }
 
   Extended ObjectiveAtPoint(const TMinMaxVector& p) override {
@@ -103,7 +121,7 @@ class ModelProblem : public TMinMaxProblem {
       if (v == nullptr) continue;
       v->Value = std::clamp(p[i], v->LowerLimit, v->UpperLimit);
     }
-    const Extended f = Penalised(SolvedObjective());
+    const Extended f = Penalised(Solved());
     if (f < SessionState.MinMaxBestValue) {
       SessionState.MinMaxBestValue = f;
       SessionState.MinMaxBestPoint = p;
@@ -113,7 +131,7 @@ class ModelProblem : public TMinMaxProblem {
 
   Extended ObjectiveAtValue(Extended x) {
     SetIndependentValue(1, x);
-    const Extended f = Penalised(SolvedObjective());
+    const Extended f = Penalised(Solved());
     if (f < SessionState.MinMaxBestValue) {
       SessionState.MinMaxBestValue = f;
       SessionState.MinMaxBestPoint[1] = x;
@@ -163,6 +181,15 @@ class ModelProblem : public TMinMaxProblem {
   }
 
  private:
+  // The objective at the current values, the equations solved first;
+  // BlankValue at a trial point where they cannot be (RejectedTrial).
+  Extended Solved() {
+    Main().IterationCount = 1;
+    SolveIfNeeded();
+    if (RejectedTrial()) return BlankValue;
+    const TVariableRecord* obj = Objective();
+    return obj != nullptr ? obj->Value * SessionState.MinMaxSign : 0;
+  }
   // Every point counts as a call, also one without equations left to solve,
   // so that the call limit ends every search.
   void SolveIfNeeded() {
@@ -173,6 +200,31 @@ class ModelProblem : public TMinMaxProblem {
       ++SessionState.MinMaxCallCount;
     }
   }
+  // The search chooses its trial points itself: one where the equations
+  // fail (a logarithm of a negative number, a division by zero, a set
+  // singular there) says nothing of the objective elsewhere, so it is a
+  // trial refused, as a point whose equations are not satisfied is, and the
+  // search steps back from it. Only the user's start (the first point
+  // evaluated, where a search of several variables takes its first
+  // gradient) and the point the search ends at answer with their error
+  // (EndedOnFailure), and the errors that end any calculation (the call
+  // and time limits, a cancelled question, memory, Esc) end the search.
+  bool RejectedTrial() {
+    lastFailed_ = false;
+    const int32_t code = CoreState.CalcErrorCode;
+    if (code <= 0) {
+      started_ = true;
+      return false;
+    }
+    if (!started_ || CoreState.AbortRequested || code == kMsgCallLimit || code == kMsgCancelled ||
+        code == kMsgTimeLimit || code == kMsgOutOfMemory)
+      return false;
+    failure_ = {TKeptCalcError{}, CoreState.MessageText};
+    lastFailed_ = true;
+    CoreState.CalcErrorCode = 0;
+    return true;
+  }
+
   // A point whose equations are not satisfied is never the optimum.
   Extended Penalised(Extended f) const {
     if (std::fabs(Main().MaxResidual) > options_.RelativeResidualTolerance) return BlankValue;
@@ -181,6 +233,14 @@ class ModelProblem : public TMinMaxProblem {
 
   TMinMaxSearch& s_;
   const TSolveOptions& options_;
+  // A point has been solved (the search's own trials may fail from here on).
+  bool started_ = false;
+  // The last trial refused for an error, and whether the last evaluation was.
+  struct {
+    TKeptCalcError Kept{0, 0, {}};
+    std::string Text;
+  } failure_;
+  bool lastFailed_ = false;
 };
 
 // What a solve writes, kept aside while the point a search found is looked
@@ -403,11 +463,15 @@ bool ContinueAfterCallLimit(bool& stop) {
 // guess; a point the check around it refutes is said in words.
 void SearchOneIndependent(ModelProblem& problem, TMinMaxSearch& search, bool& stop) {
   TVariableRecord* x = problem.Independent(1);
-  Extended a = x->LowerLimit;
-  Extended b = x->UpperLimit;
+  const Extended a = x->LowerLimit;
+  const Extended b = x->UpperLimit;
   search.x0 = x->Guess;
   Extended value = 0;
   Extended abscissa = 0;
+  // Both methods try points across the whole range (its ends, golden
+  // sections of it), each a trial: the range may reach where the equations
+  // fail (an end at sqrt(x - 1) = sqrt(-1)) with the minimum inside.
+  problem.AcceptFailedTrials();
   do {
     CoreState.CalcErrorCode = 0;
     stop = false;
@@ -415,23 +479,8 @@ void SearchOneIndependent(ModelProblem& problem, TMinMaxSearch& search, bool& st
     value = 0;
     abscissa = 0;
     if (SessionState.MinMaxSetup.Method == 2) {
-      // An end where the model cannot be solved is moved 0.1 % inside;
-      // failing there too ends the optimisation (the wrap-up still runs).
       problem.LineFunction(a);
-      if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) {
-        CoreState.CalcErrorCode = 0;
-        a = a + 0.001L * (b - a);
-        problem.LineFunction(a);
-      }
-      if (CoreState.CalcErrorCode <= 0) {
-        problem.LineFunction(b);
-        if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) {
-          CoreState.CalcErrorCode = 0;
-          b = b - 0.001L * (b - a);
-          problem.LineFunction(b);
-        }
-      }
-      if (CoreState.CalcErrorCode > 0 && CoreState.CalcErrorCode != kMsgCallLimit) break;
+      if (CoreState.CalcErrorCode <= 0) problem.LineFunction(b);
       if (CoreState.CalcErrorCode <= 0) {
         search.Bracket.A.x = a;
         search.Bracket.B.x = b;
@@ -447,6 +496,13 @@ void SearchOneIndependent(ModelProblem& problem, TMinMaxSearch& search, bool& st
     }
     if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
   } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+  // The golden section ends at the point it tried last, which may be one
+  // refused: the best point it found is its answer.
+  if (!stop && CoreState.CalcErrorCode <= 0 && problem.LastFailed() && !IsBlank(SessionState.MinMaxBestValue)) {
+    abscissa = SessionState.MinMaxBestPoint[1];
+    value = problem.ObjectiveAtValue(abscissa);
+  }
+  if (!stop && CoreState.CalcErrorCode <= 0 && problem.EndedOnFailure()) problem.PutBackFailure();
   if (!stop && CoreState.CalcErrorCode <= 0) {
     const TPointCheck check =
         CheckPointFound(problem, abscissa, value, a, b, search.x0, SessionState.MinMaxSetup.Tolerance);
@@ -498,6 +554,7 @@ void SearchSeveralIndependents(ModelProblem& problem, TMinMaxSearch& search, int
         obj->Value = SessionState.MinMaxBestValue * SessionState.MinMaxSign;
       if (CoreState.CalcErrorCode == kMsgCallLimit) ContinueAfterCallLimit(stop);
     } while (CoreState.CalcErrorCode == kMsgCallLimit && !stop);
+    if (!stop && CoreState.CalcErrorCode <= 0 && problem.EndedOnFailure()) problem.PutBackFailure();
     if (stop || CoreState.CalcErrorCode > 0 || CoreState.AbortRequested) break;
     const TPointCheckSeveral check = CheckPointFoundSeveral(problem, n, SessionState.MinMaxSetup.Tolerance);
     if (!check.LowerBeside) break;
@@ -754,7 +811,10 @@ void RunMinMax(const TSolveOptions& given) {
   for (int32_t i = 1; i <= n; ++i) {
     if (TVariableRecord* v = problem.Independent(i)) v->UnknownPosition = savedPositions[static_cast<size_t>(i)];
   }
-  if (CoreState.CalcErrorCode <= 0 && SessionState.MinMaxCallCount <= SessionState.MinMaxSetup.MaxFunctionCalls) {
+  // Every trial past the limit of calls ends the search with its error; a
+  // search that converged may still count one more, the solve that leaves
+  // the model at its best point, and its point is the solution all the same.
+  if (CoreState.CalcErrorCode <= 0) {
     ModelState.SolutionAvailable = true;
   } else {
     ModelState.SolutionAvailable = false;

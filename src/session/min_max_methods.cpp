@@ -407,10 +407,22 @@ void NumericalGradient(TMinMaxSearch& s, TMinMaxVector& g) {
     const Extended x1 = stepPoint(-kGradientStep);
     const Extended x2 = stepPoint(kGradientStep);
     m.SetIndependentValue(i, x1);
-    const Extended f1 = m.SolvedObjective();
+    Extended f1 = m.SolvedObjective();
     m.SetIndependentValue(i, x2);
-    const Extended f2 = m.SolvedObjective();
-    g[i] = x1 == x2 ? 0 : (f1 - f2) / (x1 - x2);
+    Extended f2 = m.SolvedObjective();
+    Extended from = x1, to = x2;
+    if (!FiniteValue(f1) || !FiniteValue(f2)) {
+      // One side cannot be solved (the equations fail there): a one-sided
+      // difference from the point itself; none where neither side can.
+      m.SetIndependentValue(i, x);
+      const Extended f0 = SearchStopped() ? BlankValue : m.SolvedObjective();
+      if (FiniteValue(f1)) {
+        to = x, f2 = f0;
+      } else {
+        from = x, f1 = f0;
+      }
+    }
+    g[i] = from == to || !FiniteValue(f1) || !FiniteValue(f2) ? 0 : (f1 - f2) / (from - to);
     m.SetIndependentValue(i, x);
     if (SearchStopped()) return;
   }

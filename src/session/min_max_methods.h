@@ -55,7 +55,8 @@ class TMinMaxProblem {
   virtual void SetIndependentValue(int32_t i, Extended x) = 0;
   virtual Extended IndependentValue(int32_t i) = 0;
   // The remaining equations solved at the current values (one call), the
-  // objective times MinMaxSign returned; no penalty, no best point.
+  // objective times MinMaxSign returned; no penalty, no best point; checks
+  // the call limit as LineFunction does.
   virtual Extended SolvedObjective() = 0;
   virtual Extended LowerLimit(int32_t i) = 0;
   virtual Extended UpperLimit(int32_t i) = 0;

@@ -42,8 +42,14 @@ void ForwardGradient(TMinMaxSearch& s, Extended f, TMinMaxVector& g) {
     if (to > m.UpperLimit(i)) to = x - h;
     if (to < m.LowerLimit(i)) to = m.LowerLimit(i);
     m.SetIndependentValue(i, to);
-    const Extended ft = m.SolvedObjective();
-    g[i] = to == x ? 0 : (ft - f) / (to - x);
+    Extended ft = m.SolvedObjective();
+    if (!FiniteValue(ft) && to > x && !SearchStopped()) {
+      // No value on that side (the equations fail there): the other.
+      to = std::fmax(x - h, m.LowerLimit(i));
+      m.SetIndependentValue(i, to);
+      ft = m.SolvedObjective();
+    }
+    g[i] = to == x || !FiniteValue(ft) ? 0 : (ft - f) / (to - x);
     m.SetIndependentValue(i, x);
     if (SearchStopped()) return;
   }

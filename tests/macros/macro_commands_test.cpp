@@ -652,10 +652,13 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
 // size S (hand calculation). The search measures its changes and its checks
 // against the objective's own size; at S = 1E21 the check of its point was
 // refused as singular, a difference quotient lost against the large value.
+// From S = 1E59 the block solve of w itself, from its guess, refuses every
+// point (its difference quotient lost against terms of 1E61): an error then,
+// never a point that is not the minimum.
 TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
-  // Every third decade from 1E-30 to 1E30, by both methods (1: golden
-  // section or direction set; 2: quadratic steps or variable metric).
-  for (int exponent = -30; exponent <= 30; exponent += 3) {
+  // Every decade from 1E-60 to 1E60, by both methods (1: golden section or
+  // direction set; 2: quadratic steps or variable metric).
+  for (int exponent = -60; exponent <= 60; ++exponent) {
     const std::string size = "1E" + std::to_string(exponent);
     for (const int16_t method : {int16_t(1), int16_t(2)}) {
       for (const bool two : {false, true}) {
@@ -665,6 +668,7 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
         CompileOnly("w = " + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
         Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
             (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
+        if (exponent >= 59 && CoreState.CalcErrorCode == kMsgSingular) continue;
         EXPECT_EQ(CoreState.CalcErrorCode, 0) << what << ": " << CoreState.MessageText;
         EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
         if (two) {
@@ -672,6 +676,91 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
         }
         EXPECT_NEAR(double(Solved("w") / std::stold(size)), 1.0, 1e-6) << what;
       }
+    }
+  }
+}
+
+// The search chooses its trial points across the bounds, and some lie where
+// the equations fail: sqrt and ln of a negative number, a division by zero.
+// Each such point is a trial refused, never the end of the search, which
+// goes on to the minimum inside (by hand: d/dx (sqrt(x) + 1/x) = 0 at x^(3/2)
+// = 2, x = 2^(2/3), where sqrt(x) + 1/x = 1.5*2^(1/3); ln(y)^2 is least at
+// y = 1; sqrt(x - 1) at x = 1). Only where no point can be solved is the
+// error the answer.
+TEST_F(MacroCommandsTest, MinimizeGoesOnPastTrialPointsWhereTheEquationsFail) {
+  const Extended x = std::cbrt(4.0L), least = 1.5L * std::cbrt(2.0L);
+  struct TCase {
+    const char* Equations;
+    const char* Bounds;  // VAR lines
+    const char* Line;
+    Extended X1, X2, W;  // x2 unused (0) with one independent variable
+  } const cases[] = {
+      {"w = sqrt(x1) + 1/x1", "VAR x1 GUESS=4 LOWER=-5 UPPER=5", "MINIMIZE w x1", x, 0, least},
+      {"w = sqrt(x1 - 1)", "VAR x1 GUESS=3 LOWER=0 UPPER=5", "MINIMIZE w x1", 1, 0, 0},
+      {"w = sqrt(x1) + 1/x1 + ln(x2)^2", "VAR x1 GUESS=4 LOWER=-5 UPPER=5\r\nVAR x2 GUESS=3 LOWER=-5 UPPER=5",
+       "MINIMIZE w x1 x2", x, 1, least},
+      // Through an equation solved at every point: s*s = x1 has its root
+      // only where x1 >= 0.
+      {"s*s = x1\r\nw = s + 1/s^2 + (x2 - 2)^2", "VAR s GUESS=1 LOWER=0\r\nVAR x1 GUESS=4 LOWER=-5 UPPER=5\r\n"
+       "VAR x2 GUESS=-3 LOWER=-5 UPPER=5", "MINIMIZE w x1 x2", x, 2, least},
+  };
+  for (const TCase& c : cases) {
+    for (const int16_t method : {int16_t(1), int16_t(2)}) {
+      SCOPED_TRACE(std::string(c.Equations) + ", method " + std::to_string(method));
+      ResetDocument();
+      SessionState.MinMaxSetup.Method = method;
+      CompileOnly(c.Equations);
+      Run(std::string(c.Bounds) + "\r\n" + c.Line + "\r\n");
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << CoreState.MessageText;
+      EXPECT_NEAR(double(Solved("x1")), double(c.X1), 1e-3);
+      if (c.X2 != 0) {
+        EXPECT_NEAR(double(Solved("x2")), double(c.X2), 1e-3);
+      }
+      EXPECT_NEAR(double(Solved("w")), double(c.W), c.W == 0 ? 0.02 : 1e-6);
+    }
+  }
+  // Nowhere between the bounds can sqrt(x1 - 1) be evaluated: its error.
+  for (const int16_t method : {int16_t(1), int16_t(2)}) {
+    ResetDocument();
+    SessionState.MinMaxSetup.Method = method;
+    CompileOnly("w = sqrt(x1 - 1) + x2^2");
+    Run("VAR x1 GUESS=-2 LOWER=-5 UPPER=0\r\nVAR x2 GUESS=1 LOWER=-5 UPPER=5\r\nMINIMIZE w x1 x2\r\n");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSqrtOfNegative) << CoreState.MessageText;
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+    ResetDocument();
+    SessionState.MinMaxSetup.Method = method;
+    CompileOnly("w = sqrt(x1 - 1)");
+    Run("VAR x1 GUESS=-2 LOWER=-5 UPPER=0\r\nMINIMIZE w x1\r\n");
+    EXPECT_EQ(CoreState.CalcErrorCode, kMsgSqrtOfNegative) << CoreState.MessageText;
+    EXPECT_FALSE(ModelState.SolutionAvailable);
+  }
+}
+
+// Every solve of a search counts against its limit of calls, a gradient's
+// difference as much as a line search's: whatever the limit, a search ends
+// with its point as the solution, or says it reached the limit. Checked
+// only on its line searches, a search whose gradient crossed the limit,
+// or that converged with the last call of its limit and then solved its
+// best point once more, ended with neither an error nor a solution.
+TEST_F(MacroCommandsTest, MinimizeKeepsToItsLimitOfCalls) {
+  for (const int16_t method : {int16_t(1), int16_t(2)}) {
+    for (int32_t limit = 2; limit <= 120; ++limit) {
+      const std::string what = "method " + std::to_string(method) + ", " + std::to_string(limit) + " calls";
+      ResetDocument();
+      SessionState.MinMaxSetup.Method = method;
+      CompileOnly("w = (x1 - 1)^2 + 3*(x2 + 2)^2 + (x3 - x1)^2");
+      platform.alertAnswers = {kResultNo};  // the limit's question, as on the command line
+      Run("STOPCRIT IT " + std::to_string(limit) +
+          "\r\nVAR x1 GUESS=4 LOWER=-5 UPPER=5\r\nVAR x2 GUESS=4 LOWER=-5 UPPER=5\r\n"
+          "VAR x3 GUESS=-4 LOWER=-5 UPPER=5\r\nMINIMIZE w x1 x2 x3\r\n");
+      if (CoreState.CalcErrorCode == 0) {
+        EXPECT_TRUE(ModelState.SolutionAvailable) << what;
+      } else {
+        EXPECT_NE(CoreState.MessageText.find("limit of " + std::to_string(limit) + " function calls"),
+                  std::string::npos)
+            << what << ": " << CoreState.MessageText;
+      }
+      platform.alertAnswers.clear();
     }
   }
 }

@@ -484,22 +484,23 @@ TEST_F(MinMaxTest, CallLimitQuestionDoublesTheLimitBeyondSixteenBits) {
   EXPECT_EQ(back.MaxFunctionCalls, 32767);
 }
 
-TEST_F(MinMaxTest, FailureAtBothEndsStillRestoresTheModel) {
-  // sqrt(x - 1) cannot be evaluated at x = 0 nor 0.1 % inside the interval:
-  // the optimisation ends with that error, and still closes its progress
+TEST_F(MinMaxTest, FailureEverywhereStillRestoresTheModel) {
+  // sqrt(x - 1) cannot be evaluated anywhere between -5 and 0: the
+  // optimisation ends with that error, and still closes its progress
   // display, gives x back its place among the unknowns and frees the
   // occurrence lists.
   dialog.objective = "y";
   dialog.independent = {"x"};
+  dialog.lower = -5;
+  dialog.upper = 0;
   platform.alertAnswers = {kResultYes};
   SolveMinMax("y = sqrt(x - 1)");
-  EXPECT_GT(CoreState.CalcErrorCode, 0);
+  EXPECT_EQ(CoreState.CalcErrorCode, kMsgSqrtOfNegative);
   EXPECT_EQ(progress.opened, progress.closed);
   EXPECT_GT(VarNamed("x")->UnknownPosition, 0);
   for (size_t r = 0; r < ModelState.MainProgramUnit->RowHeads.size(); ++r)
     EXPECT_EQ(ModelState.MainProgramUnit->RowHeads[r], nullptr);
   EXPECT_FALSE(ModelState.SolutionAvailable);
-  EXPECT_EQ(SessionState.MinMaxCallCount, 2);
 }
 
 // A Parametric table whose columns x and y are not entered in run 1 and

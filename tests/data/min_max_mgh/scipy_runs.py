@@ -1,7 +1,9 @@
-"""SciPy's L-BFGS-B and Nelder-Mead over the 72 runs of tests/session/min_max_mgh_test.cpp (needs numpy and scipy):
-each problem 1-18 of More, Garbow and Hillstrom from x0 and 10*x0 (clamped into the box), in the wide box and in
-the box that cuts the minimum off; a run reaches the least value of its box when it ends successfully within
-1E-5 of it (1E-8 where it is below 1E-3), as the test counts its own. Run: python3 scipy_runs.py"""
+"""SciPy's L-BFGS-B and Nelder-Mead over the 72 runs of tests/session/min_max_mgh_test.cpp and
+tests/macros/min_max_mgh_macro_test.cpp (needs numpy and scipy): each problem 1-18 of More, Garbow and Hillstrom
+from x0 and 10*x0 (clamped into the box), in the wide box and in the box that cuts the minimum off; a run reaches
+the least value of its box when it ends successfully within 1E-5 of it (1E-8 where it is below 1E-3), as the tests
+count their own; under each method's default limit and within 400 and 2000 values. Run: python3 scipy_runs.py
+SciPy 1.10.1 gives L-BFGS-B 43 (default limit), 41 (400), 43 (2000); Nelder-Mead 47, 39, 52."""
 import math
 import numpy as np
 from scipy.optimize import minimize
@@ -26,18 +28,23 @@ def value(k):
 
 
 def main():
-    reached = {"L-BFGS-B": 0, "Nelder-Mead": 0}
-    for k in range(1, 19):
-        for box, (lo, hi) in enumerate((wide(k), cut(k))):
-            for scale in (1, 10):
-                x0 = np.clip([scale * v for v in mgh.STARTS[k]], lo, hi)
-                least = LEAST[k][box]
-                for method in reached:
-                    r = minimize(value(k), x0, method=method, bounds=list(zip(lo, hi)))
-                    ok = r.success and r.fun - least <= 1e-5 * max(abs(least), 1e-3)
-                    reached[method] += ok
-                    print(k, "cut" if box else "wide", scale, method, "R" if ok else "-", r.fun, r.nfev)
-    print(reached)
+    # Each method under its own default limit (L-BFGS-B: 15,000 values), then within the limits the test puts on
+    # the searches, 400 and 2000 values (each value of a finite-difference gradient counted).
+    for limit in (None, 400, 2000):
+        reached = {"L-BFGS-B": 0, "Nelder-Mead": 0}
+        for k in range(1, 19):
+            for box, (lo, hi) in enumerate((wide(k), cut(k))):
+                for scale in (1, 10):
+                    x0 = np.clip([scale * v for v in mgh.STARTS[k]], lo, hi)
+                    least = LEAST[k][box]
+                    for method in reached:
+                        options = {} if limit is None else (
+                            {"maxfun": limit} if method == "L-BFGS-B" else {"maxfev": limit})
+                        r = minimize(value(k), x0, method=method, bounds=list(zip(lo, hi)), options=options)
+                        ok = r.success and r.fun - least <= 1e-5 * max(abs(least), 1e-3)
+                        reached[method] += ok
+                        print(k, "cut" if box else "wide", scale, method, "R" if ok else "-", r.fun, r.nfev)
+        print("limit", limit or "default", reached)
 
 
 if __name__ == "__main__":
