@@ -554,7 +554,9 @@ TEST(SecondGroupDerivativesTest, IdealSlopesAreAlpha0sCentralDifferences) {
     const auto tau = static_cast<Extended>(std::exp(logTau(generator)));
     const auto delta = static_cast<Extended>(std::exp(logDelta(generator)));
     const Quad d = delta;
-    for (const auto& [o, part] : cp0) {
+    for (const auto& row : cp0) {
+      const auto& o = row.first;  // named, not bound: clang 14 captures no structured binding
+      const auto& part = row.second;
       const Extended want = QuadSlope(tau, [&](Quad t) { return QuadCp0Alpha0(*part, *o, t, d); });
       EXPECT_TRUE(within(o->Alpha0Tau(tau, delta), want, tau))
           << o->CatalogRow << " tau " << static_cast<double>(tau) << " delta " << static_cast<double>(delta);
