@@ -233,7 +233,7 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
     P = (value2 - sat.u) / (sat.v * kMartinHouPvToBtu);
   } else if (kind1 == kCheckP) {
     P = value1;
-    if (!(P > Pc()) || kind2 > kCheckV) return false;
+    if (!(P > LineTopPressure()) || kind2 > kCheckV) return false;
     auto f = [&](Extended t) { return Pick(LiquidAt(t, P), kind2) - value2; };
     if (!ScanForRoot(f, 0.8L * tc, tc, 100, T)) {
       // The liquid at TCrit itself, within the check's tolerance.
@@ -264,7 +264,7 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
 bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV) return false;
   const Extended P = value1;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
                                                 &TMartinHouState::v};
     return GasAboveCriticalWithValue(P, field[kind2 - kCheckH], value2);
@@ -491,7 +491,7 @@ bool TwoPhaseForPair(int32_t kind1, Extended value1, int32_t kind2, Extended val
 // temperature at P to the fluid's lowest; at the saturation temperature the
 // saturated liquid.
 bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < Pc())) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < LineTopPressure())) return false;
   const Extended P = value1;
   Extended tb = 0, td = 0;
   MartinHouSatTemperatures(P, MartinHouRecordIsBlend(), tb, td);
@@ -930,7 +930,7 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
   // asked by its (P, h), came back as the liquid at 365.4 K), also for a
   // state the searches found.
-  if (searched && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+  if (searched && kind1 == kCheckP && value1 > LineTopPressure() && kind2 >= kCheckH && kind2 <= kCheckV) {
     const bool gas = st.x == 100 && st.T > Tc();
     Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
                                                 &TMartinHouState::v};

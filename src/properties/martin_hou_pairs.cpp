@@ -274,7 +274,7 @@ bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 // the fluid: (T, P) there gives the compressed liquid. Its iteration has
 // met the liquid's values on the gas's equation, and did not converge.
 void RefuseGasBelowCritical(Extended P) {
-  if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc())
+  if (!Failed() && P > LineTopPressure() && PropertiesState.MartinHouState.T <= Tc())
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
@@ -742,7 +742,7 @@ void MartinHouSolvePV(TMartinHouSolveInputs& in) {
   const Extended v = in.Second;
   st.P = P;
   st.v = v;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     // The saturated liquid's volume stays below Vc.
     if (GasOrLiquidAboveCritical(P, &TMartinHouState::v, v, [&] {
           return v <= Vc() && CompressedLiquidAboveCritical(in, P, v, MartinHouSolveVX);
@@ -864,7 +864,7 @@ bool BeginPressureEnthalpy(TMartinHouSolveInputs& in, Extended& tb, Extended& td
     return false;
   }
   st.h = in.Second;
-  if (in.First > Pc()) {
+  if (in.First > LineTopPressure()) {
     PressureEnthalpyAboveCritical(in, in.First, in.Second);
     return false;
   }
@@ -972,7 +972,7 @@ void MartinHouSolvePS(TMartinHouSolveInputs& in) {
     return;
   }
   st.s = s;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     if (GasOrLiquidAboveCritical(P, &TMartinHouState::s, s,
                              [&] { return CompressedLiquidAboveCritical(in, P, s, MartinHouSolveSX); }))
       return;
@@ -1023,43 +1023,68 @@ void MartinHouSolvePU(TMartinHouSolveInputs& in) {
   const Extended u = in.Second;
   st.P = p0;
   st.u = u;
-  if (p0 >= Pc()) {
+  // At PCrit itself there is no saturation temperature, unless the line
+  // runs on above it.
+  const Extended top = LineTopPressure();
+  const bool aboveLine = top > Pc() ? p0 > top : p0 >= top;
+  TMartinHouState compressed;
+  bool liquidFound = false;
+  if (aboveLine) {
     auto liquid = [&] { return CompressedLiquidAboveCritical(in, p0, u, MartinHouSolveUX); };
-    if (p0 > Pc() ? GasOrLiquidAboveCritical(p0, &TMartinHouState::u, u, liquid) : liquid()) return;
+    if (p0 > top ? GasOrLiquidAboveCritical(p0, &TMartinHouState::u, u, liquid) : liquid()) return;
   } else {
     in.First = u;
     in.Second = 0;
     MartinHouSolveUX(in);
     if (p0 > st.P && !Failed()) {
       SubcooledEstimate(p0);
-      return;
+      compressed = st;
+      liquidFound = true;
     }
   }
   ClearCalcError();
   // Inside the dome (between the saturated liquid and vapour at P) the state
   // is two-phase; the energy iteration below knows only liquid and vapour.
-  if (p0 < Pc()) {
+  // A liquid found above has an energy below the saturated liquid's at P,
+  // unless its fit turns near Tc (Ammonia_mh's liquid at 0.99987 Tc has the
+  // energy of its state of quality 0.19 on the line at TCrit): of the two
+  // the stable one, of greater entropy.
+  if (!aboveLine) {
+    auto keepLiquid = [&] {
+      if (!liquidFound) return false;
+      ClearCalcError();
+      st = compressed;
+      return true;
+    };
     Extended tb = 0;
     Extended td = 0;
     MartinHouSatTemperatures(p0, in.IsBlend, tb, td);
-    if (Failed()) return;
+    if (Failed()) {
+      keepLiquid();
+      return;
+    }
+    // At the top of a line that ends above PCrit the secant lands within
+    // rounding of TCrit, on either side.
+    if (td > Tc() && td <= Tc() * (1 + 1e-12L)) td = tb = Tc();
     if (td <= Tc()) {
       const Extended uf = TwoPhaseEnergyAt(tb, 0, p0);
       const Extended ug = TwoPhaseEnergyAt(td, 1, p0);
-      if (Failed()) return;
-      if (uf <= u && u <= ug) {
+      if (!Failed() && uf <= u && u <= ug) {
         if (in.IsBlend) {
           SolveTwoPhaseAtPressure(p0, tb, td, u, TwoPhaseProperty::kEnergy);
         } else {
           TwoPhaseAt(tb, (u - uf) / (ug - uf), p0);
         }
+        if (Failed() || compressed.s > st.s) keepLiquid();
         return;
       }
+      if (Failed() && !keepLiquid()) return;
     }
+    if (keepLiquid()) return;
   }
   st.P = p0;
   Extended T = 0;
-  if (p0 >= Pc()) {
+  if (aboveLine) {
     T = Tc();
   } else {
     Extended tb = 0;

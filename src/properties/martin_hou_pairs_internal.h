@@ -20,6 +20,15 @@ inline Extended Vc() { return Field(kMhVc); }
 inline bool Failed() { return CoreState.CalcErrorCode > 0; }
 inline Extended LiquidVolume(Extended T) { return 1 / MartinHouSatLiquidDensity(T); }
 
+// The pressure where a pure fluid's saturation line ends: its vapour
+// pressure at TCrit, which a fit can put a little above PCrit (Ammonia_mh
+// 1.0007 Pc, R134a_mh 1.0013, R13 and Propane_mh 1.0003). Up to it a
+// pressure has a saturation temperature and a state on the line at TCrit;
+// only above it is the fluid the compressed liquid or the gas. A blend's
+// bubble line ends short of TCrit (its liquid fit turns there: R410A's
+// liquid at TCrit is 7.4 Vc), and above PCrit it has the liquid and the gas.
+Extended LineTopPressure();
+
 // The properties of the two-phase state of quality x at T whose vapour is
 // at P (for a pure fluid Psat(T), for a blend Pb + x (Pd - Pb)).
 struct TTwoPhaseValues {

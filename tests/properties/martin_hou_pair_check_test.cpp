@@ -488,3 +488,35 @@ TEST(MartinHouPairCheck, AtTCritEveryPairOfALineStateAnswersIt) {
 
 }  // namespace
 }  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// A pure fluid's vapour-pressure fit can end its saturation line a little
+// above PCrit (Ammonia_mh at 1.0007 Pc, R134a_mh 1.0013, R13 and Propane_mh
+// 1.0003). A state on the line at TCrit then has a pressure above PCrit,
+// and (P, h), (P, u) and (P, s) took it for the compressed liquid or the
+// gas: Ammonia_mh at x = 0.19 came back as the liquid at 405.37 K, R13 at
+// x = 0.49 as the gas above TCrit. The line state itself answers, as (P, v)
+// and (P, x) gave it.
+TEST(MartinHouPairCheck, AtTCritALineAbovePCritAnswersItsOwnStates) {
+  for (const char* name : {"Ammonia", "R13", "R134a", "Propane"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    ASSERT_GT(MartinHouSatPressure(tc), PropertiesState.MartinHouCurrentFluid[kMhPc]) << name;
+    for (double x : {0.02, 0.2, 0.5, 0.98}) {
+      const TState origin = Solve(kT, tc, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " x " << x;
+      for (int32_t second : {kH, kU, kS, kV}) {
+        SCOPED_TRACE(std::string(name) + " at TCrit, x " + std::to_string(x) + ", (P, " + kKind[second] + ")");
+        const TState got = Solve(kP, origin.value[kP], second, origin.value[second]);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        EXPECT_NEAR(double(got.value[kT]), double(tc), 1e-6 * double(tc));
+        EXPECT_NEAR(double(got.value[kX]), x, 1e-3);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
