@@ -543,10 +543,16 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // lowest temperature where the fits bend, one value of a quality can belong
 // to two temperatures (Ammonia_mh's saturated vapour at 0.60 Tc has the h
 // of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
-// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc: every
-// change of sign of a grid of 48 temperatures over that stretch (within
-// the fluid's range) is closed by regula falsi, and of the roots away from
-// `found` itself the one nearest 0.7 Tc is the state, true.
+// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc. The two
+// often lie close together, on either side of a turn of the value along the
+// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the step where a
+// record's saturated vapour volume leaves the gas root of its isotherm for
+// the dense one (R134a_mh's h at x = 0.35 at 0.9957 and 0.9993 Tc, the step
+// at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
+// steps growing with the square of the distance. Every change of sign is
+// closed by regula falsi, and of the roots away from `found` itself whose
+// value is the one asked for (a step of the value is no root) the one
+// nearest 0.7 Tc is the state, true.
 bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Extended found) {
   if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
   auto f = [&](Extended t) {
@@ -555,14 +561,18 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
   };
   const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
   if (!(reach > kPairTolerance * Tc())) return false;
-  constexpr int kPoints = 48;
+  constexpr int kPoints = 64;
   const Extended from = std::max(ScanFloor(), middle - reach), to = std::min(Tc(), middle + reach);
   if (!(to > from)) return false;
-  Extended a = from, fa = f(a);
+  // From the end nearer `found` to the other.
+  const bool fromTop = std::fabs(to - found) < std::fabs(from - found);
+  const Extended start = fromTop ? to : from, end = fromTop ? from : to;
+  Extended a = start, fa = f(a);
   bool have = false;
   Extended best = 0;
   for (int i = 1; i <= kPoints && !Failed(); ++i) {
-    const Extended b = from + (to - from) * i / kPoints;
+    const Extended share = static_cast<Extended>(i) / kPoints;
+    const Extended b = start + (end - start) * share * share;
     const Extended fb = f(b);
     if (Failed() || !std::isfinite(fb) || !std::isfinite(fa)) return false;
     if ((fa > 0) != (fb > 0) || fb == 0) {
@@ -571,7 +581,7 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
       limits.RelativeWidth = 1e-12L;
       const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
       if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
-          (!have || std::fabs(r.X - middle) < std::fabs(best - middle))) {
+          (!have || std::fabs(r.X - middle) < std::fabs(best - middle)) && std::fabs(f(r.X)) <= kPairTolerance) {
         best = r.X;
         have = true;
       }

@@ -208,12 +208,62 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
   grid[points] = edge;
   values[points] = GasStateAt(edge, P, true) ? st.*field - value : Extended{NAN};
   ++points;
+  // Where the isobar's value turns (R404A's v at 1.6 Pc has its least value
+  // at 1.020 Tc), the two states on either side of the turn can lie within
+  // one step of the grid, which then keeps its sign: a point nearer the
+  // value than both its neighbours is followed to the turn itself (golden
+  // section), and the turn joins the points, so that each side is
+  // bracketed.
+  std::array<Extended, 128> at{};
+  std::array<Extended, 128> by{};
+  int n = 0;
+  for (int k = 0; k < points; ++k) {
+    at[n] = grid[k];
+    by[n++] = values[k];
+    if (k == 0 || k + 1 >= points) continue;
+    const Extended before = values[k - 1], here = values[k], after = values[k + 1];
+    if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
+        (here > 0) != (after > 0))
+      continue;
+    const Extended sign = here > 0 ? 1 : -1;
+    Extended lo = grid[k + 1], hi = grid[k - 1];
+    constexpr Extended kGolden = 0.381966011250105151795L;
+    Extended t1 = lo + kGolden * (hi - lo), t2 = hi - kGolden * (hi - lo);
+    Extended f1 = sign * f(t1), f2 = sign * f(t2);
+    for (int i = 0; i < 60 && valid && hi - lo > 1e-12L * tc; ++i) {
+      if (f1 < f2) {
+        hi = t2;
+        t2 = t1;
+        f2 = f1;
+        t1 = lo + kGolden * (hi - lo);
+        f1 = sign * f(t1);
+      } else {
+        lo = t1;
+        t1 = t2;
+        f1 = f2;
+        t2 = hi - kGolden * (hi - lo);
+        f2 = sign * f(t2);
+      }
+    }
+    const Extended turn = f1 < f2 ? t1 : t2;
+    const Extended fTurn = f(turn);
+    if (valid && (fTurn > 0) != (here > 0)) {
+      // In the grid's order, from the top of the isobar down.
+      at[n] = turn;
+      by[n] = fTurn;
+      if (turn > grid[k]) {
+        std::swap(at[n], at[n - 1]);
+        std::swap(by[n], by[n - 1]);
+      }
+      ++n;
+    }
+  }
   Extended b = 0, fb = 0;
   bool haveB = false, found = false;
   TMartinHouState best;
-  for (int k = 0; k < points; ++k) {
-    const Extended a = grid[k];
-    const Extended fa = values[k];
+  for (int k = 0; k < n; ++k) {
+    const Extended a = at[k];
+    const Extended fa = by[k];
     if (std::isnan(fa)) {
       haveB = false;
       continue;

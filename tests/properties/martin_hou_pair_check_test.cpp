@@ -520,3 +520,60 @@ TEST(MartinHouPairCheck, AtTCritALineAbovePCritAnswersItsOwnStates) {
 
 }  // namespace
 }  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// Two states of a pair that lie close together, on either side of a turn
+// of the value: along a quality's line near the top (R14's h at x = 0.82
+// peaks near 0.93 Tc) or across the step where a record's saturated vapour
+// volume leaves the gas root of its isotherm for the dense one (R134a_mh
+// 0.998 Tc, R12 0.9985, Ammonia_mh 0.995); on an isobar above PCrit where a
+// blend's volume has its least value (R404A's at 1.6 Pc near 1.020 Tc).
+// The searches for the other state stepped over both: the quality pairs
+// answered the state farther from 0.7 TCrit (R134a_mh's (h, x) at 0.99565
+// Tc gave 0.99933 Tc), (P, v) the compressed liquid below TCrit where a
+// gas of greater entropy has the volume (R404A: 344.74 K for 352.22 K).
+// Drawn by the pair generator; each asked back by the pair that missed it.
+TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
+  struct TCase {
+    const char* fluid;
+    double tKelvin;
+    int32_t kind2;  // kX: (T, x) with `second`; kP: (T, P) with `second` kPa
+    double second;
+    int32_t pair[2];
+  };
+  const TCase cases[] = {
+      {"R134a", 372.622183, kX, 0.3522, {kH, kX}}, {"R134a", 372.622183, kX, 0.3522, {kS, kX}},
+      {"R12", 383.304307, kX, 0.292, {kH, kX}},    {"R12", 383.304307, kX, 0.292, {kS, kX}},
+      {"R500", 377.465578, kX, 0.4145, {kH, kX}},  {"Ammonia", 403.535427, kX, 0.7907, {kS, kX}},
+      {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
+      {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, (" + kKind[c.pair[0]] + ", " +
+                 kKind[c.pair[1]] + ")");
+    UseFluid(FluidNumber(c.fluid));
+    const Extended T = c.tKelvin * 1.8L;
+    const TState origin = c.kind2 == kX ? Solve(kT, T, kX, c.second) : Solve(kT, T, kP, c.second / 6.894757293168L);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const TState got = Solve(c.pair[0], origin.value[c.pair[0]], c.pair[1], origin.value[c.pair[1]]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    if (c.kind2 == kX) {
+      // The state itself: of the two the nearer 0.7 TCrit.
+      EXPECT_NEAR(double(got.value[kT]), double(T), 1e-5 * double(T));
+      EXPECT_NEAR(double(got.value[kX]), c.second, 1e-4);
+      continue;
+    }
+    // The gas itself, or its twin of greater entropy across the turn,
+    // whose own (T, P) has the volume.
+    EXPECT_EQ(got.value[kX], 100);
+    EXPECT_GE(got.value[kS], origin.value[kS] * (1 - 1e-9L));
+    const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(again.value[kV]), double(origin.value[kV]), 1e-6 * double(origin.value[kV]));
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
