@@ -328,30 +328,86 @@ void RefuseGasBelowCritical(Extended P) {
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
 }
 
+// The compressed liquid at T lifted to P (as (T, P) makes it), when it is
+// denser than the critical point; written into `out`.
+bool LiftedLiquidAt(Extended T, Extended P, TMartinHouState& out) {
+  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
+  out.T = T;
+  out.P = P;
+  out.v = f.v;
+  out.s = f.s;
+  out.u = f.u;
+  out.h = f.u + P * f.v * kMartinHouPvToBtu;
+  out.x = -100;
+  return !Failed() && std::isfinite(out.h) && std::isfinite(out.s) && out.v <= Vc();
+}
+
+// Every compressed liquid at P with the value, from TCrit down to 0.8 TCrit
+// on a grid that crowds towards TCrit (steps growing with the square of the
+// distance): there the quality solvers stop short, and a record's liquid
+// values turn where its saturated vapour volume steps from the gas root of
+// its isotherm to the dense one (Ammonia_mh's liquid at 1.45 Pc has one u
+// at 0.9938 and at 0.9958 TCrit) or its liquid fit bends. Each change of
+// sign is closed by regula falsi (a step of the value is no root); the
+// liquid at TCrit itself counts within rounding. Of several the stable one
+// (MoreStableAtPressure), true with it in `best`; the error is left as it
+// was.
+bool StableLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Extended value, TMartinHouState& best) {
+  const int32_t error = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  const Extended tc = Tc(), span = 0.2L * tc;
+  const Extended near = 1e-9L * std::max(std::fabs(value), Extended{1});
+  TMartinHouState probe;
+  bool valid = true;
+  auto f = [&](Extended t) {
+    valid = LiftedLiquidAt(t, P, probe);
+    CoreState.CalcErrorCode = 0;
+    return valid ? probe.*field - value : Extended{NAN};
+  };
+  bool found = false;
+  auto consider = [&](const TMartinHouState& liquid) {
+    if (!found || MoreStableAtPressure(liquid, best, field)) best = liquid;
+    found = true;
+  };
+  Extended a = tc, fa = f(a);
+  if (valid && std::fabs(fa) <= near) consider(probe);
+  constexpr int kPoints = 32;
+  for (int i = 1; i <= kPoints; ++i) {
+    const Extended share = static_cast<Extended>(i) / kPoints;
+    const Extended b = tc - span * share * share;
+    const Extended fb = f(b);
+    if (!std::isnan(fa) && !std::isnan(fb) && (fa > 0) != (fb > 0)) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-13L;
+      const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!root.Failed && LiftedLiquidAt(root.X, P, probe) &&
+          std::fabs(probe.*field - value) <= 1e-6L * std::max(std::fabs(value), Extended{1}))
+        consider(probe);
+      CoreState.CalcErrorCode = 0;
+    }
+    a = b;
+    fa = fb;
+  }
+  CoreState.CalcErrorCode = error;
+  return found;
+}
+
 // Above the critical pressure the gas above Tc (GasAboveCriticalWithValue)
 // and the compressed liquid below it (`liquid`, which leaves a liquid in
-// the state and true, or false and no error) are both looked for; where
-// both have the value, the stable one of the two (MoreStableAtPressure).
-// True with the state; false, with no error, when neither has it.
+// the state and true, or false and no error, and StableLiquidAboveCritical)
+// are all looked for; where several have the value, the stable one
+// (MoreStableAtPressure). True with the state; false, with no error, when
+// none has it.
 template <typename L>
 bool GasOrLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Extended value, L liquid) {
   TMartinHouState& st = PropertiesState.MartinHouState;
   const bool gas = GasAboveCriticalWithValue(P, field, value);
   const TMartinHouState gasState = st;
   bool liquidFound = liquid();
-  if (gas && !liquidFound) {
-    // The quality solvers stop short of Tc: the liquid at Tc itself, lifted
-    // to P, within rounding of the value.
-    const int32_t error = CoreState.CalcErrorCode;
-    TMartinHouSolveInputs in;
-    in.First = Tc();
-    in.Second = 0;
-    MartinHouSolveTX(in);
-    if (!Failed() && st.v <= Vc()) {
-      SubcooledEstimate(P);
-      liquidFound = std::fabs(st.*field - value) <= 1e-9L * std::max(std::fabs(value), Extended{1});
-    }
-    CoreState.CalcErrorCode = error;
+  TMartinHouState scanned;
+  if (StableLiquidAboveCritical(P, field, value, scanned) && (!liquidFound || MoreStableAtPressure(scanned, st, field))) {
+    st = scanned;
+    liquidFound = true;
   }
   if (gas && (!liquidFound || MoreStableAtPressure(gasState, st, field))) st = gasState;
   return gas || liquidFound;

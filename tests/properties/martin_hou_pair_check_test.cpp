@@ -577,3 +577,44 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
 
 }  // namespace
 }  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// Compressed liquids in the last thousandths below TCrit above PCrit, asked
+// back by (P, h), (P, u) and (P, v). The quality solvers that look for the
+// liquid stop short of TCrit there, and a record's liquid values turn where
+// its saturated vapour volume steps (Ammonia_mh's u at 1.5 Pc is the same
+// at 0.9938 and 0.9958 TCrit): the gas above TCrit of smaller entropy was
+// answered (R141b at 0.9988 TCrit and 1.44 Pc: 478.8 K for 476.8 K), or
+// the other liquid. Each is now its own answer, the stable one of those
+// with its values. Drawn by the pair generator.
+TEST(MartinHouPairCheck, AbovePCritJustBelowTCritTheLiquidAnswers) {
+  struct TCase {
+    const char* fluid;
+    double tKelvin, pKPa;
+    int32_t second;
+  };
+  const TCase cases[] = {
+      {"R141b", 476.800538, 6114.76322, kV}, {"R141b", 477.248452, 5382.32019, kH},
+      {"Ammonia", 403.739138, 16938.0673, kU}, {"R11", 469.585358, 4474.26594, kV},
+      {"R12", 383.96666, 4167.84623, kV},    {"R12", 385.084628, 4744.30031, kU},
+      {"R14", 226.85626, 3893.45304, kV},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, " + std::to_string(c.pKPa) +
+                 " kPa, (P, " + kKind[c.second] + ")");
+    UseFluid(FluidNumber(c.fluid));
+    const Extended T = c.tKelvin * 1.8L;
+    const TState origin = Solve(kT, T, kP, c.pKPa / 6.894757293168L);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_EQ(origin.value[kX], -100);
+    const TState got = Solve(kP, origin.value[kP], c.second, origin.value[c.second]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(T), 1e-5 * double(T));
+    EXPECT_EQ(got.value[kX], -100);
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
