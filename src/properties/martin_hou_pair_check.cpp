@@ -11,6 +11,7 @@
 // liquid at a pressure, the saturation line), and their answers pass the same
 // check; what is still left is error 210.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -491,7 +492,8 @@ bool TwoPhaseForPair(int32_t kind1, Extended value1, int32_t kind2, Extended val
 // temperature at P to the fluid's lowest; at the saturation temperature the
 // saturated liquid.
 bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < LineTopPressure())) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < LineTopPressure()))
+    return false;
   const Extended P = value1;
   Extended tb = 0, td = 0;
   MartinHouSatTemperatures(P, MartinHouRecordIsBlend(), tb, td);
@@ -549,10 +551,13 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // record's saturated vapour volume leaves the gas root of its isotherm for
 // the dense one (R134a_mh's h at x = 0.35 at 0.9957 and 0.9993 Tc, the step
 // at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
-// steps growing with the square of the distance. Every change of sign is
-// closed by regula falsi, and of the roots away from `found` itself whose
-// value is the one asked for (a step of the value is no root) the one
-// nearest 0.7 Tc is the state, true.
+// steps growing with the square of the distance, and a point of it nearer
+// the value than both its neighbours is followed to the turn or the step
+// between them (R134a_mh's saturated vapour at 0.9983 Tc has the entropy
+// of the one at Tc within 2e-4, the step lying 0.00017 Tc below it). Every
+// change of sign is closed by regula falsi, and of the roots away from
+// `found` itself (a step of the value is no root) the one nearest 0.7 Tc is
+// the state, true.
 bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Extended found) {
   if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
   auto f = [&](Extended t) {
@@ -562,32 +567,64 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
   const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
   if (!(reach > kPairTolerance * Tc())) return false;
   constexpr int kPoints = 64;
+  // A root closed to 1e-12 of T leaves its value within some 1e-7 of the
+  // scale; a bracket closed on a step of the value leaves half the step.
+  constexpr Extended kRootResidual = 1e-6L;
   const Extended from = std::max(ScanFloor(), middle - reach), to = std::min(Tc(), middle + reach);
   if (!(to > from)) return false;
   // From the end nearer `found` to the other.
   const bool fromTop = std::fabs(to - found) < std::fabs(from - found);
   const Extended start = fromTop ? to : from, end = fromTop ? from : to;
-  Extended a = start, fa = f(a);
+  std::array<Extended, kPoints + 1> grid{};
+  std::array<Extended, kPoints + 1> values{};
+  for (int i = 0; i <= kPoints; ++i) {
+    const Extended share = static_cast<Extended>(i) / kPoints;
+    grid[i] = start + (end - start) * share * share;
+    values[i] = f(grid[i]);
+    if (Failed() || !std::isfinite(values[i])) return false;
+  }
+  // A point nearer the value than both its neighbours is followed to the
+  // turn (or the step) between them, which joins the points in order.
+  std::array<Extended, 2 * kPoints + 2> at{};
+  std::array<Extended, 2 * kPoints + 2> by{};
+  int n = 0;
+  for (int i = 0; i <= kPoints; ++i) {
+    at[n] = grid[i];
+    by[n++] = values[i];
+    if (i == 0 || i == kPoints) continue;
+    const Extended before = values[i - 1], here = values[i], after = values[i + 1];
+    if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
+        (here > 0) != (after > 0))
+      continue;
+    const Extended turn =
+        FollowTurn(f, std::min(grid[i - 1], grid[i + 1]), std::max(grid[i - 1], grid[i + 1]), here > 0 ? 1 : -1, Tc());
+    const Extended fTurn = f(turn);
+    if (Failed() || !std::isfinite(fTurn)) return false;
+    if ((fTurn > 0) == (here > 0)) continue;
+    at[n] = turn;
+    by[n] = fTurn;
+    // In the grid's order, away from `start`.
+    if (std::fabs(turn - start) < std::fabs(grid[i] - start)) {
+      std::swap(at[n], at[n - 1]);
+      std::swap(by[n], by[n - 1]);
+    }
+    ++n;
+  }
   bool have = false;
   Extended best = 0;
-  for (int i = 1; i <= kPoints && !Failed(); ++i) {
-    const Extended share = static_cast<Extended>(i) / kPoints;
-    const Extended b = start + (end - start) * share * share;
-    const Extended fb = f(b);
-    if (Failed() || !std::isfinite(fb) || !std::isfinite(fa)) return false;
+  for (int i = 1; i < n && !Failed(); ++i) {
+    const Extended a = at[i - 1], fa = by[i - 1], b = at[i], fb = by[i];
     if ((fa > 0) != (fb > 0) || fb == 0) {
       TIllinoisLimits limits;
       limits.MaxSteps = 60;
       limits.RelativeWidth = 1e-12L;
       const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
       if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
-          (!have || std::fabs(r.X - middle) < std::fabs(best - middle)) && std::fabs(f(r.X)) <= kPairTolerance) {
+          (!have || std::fabs(r.X - middle) < std::fabs(best - middle)) && std::fabs(f(r.X)) <= kRootResidual) {
         best = r.X;
         have = true;
       }
     }
-    a = b;
-    fa = fb;
   }
   if (!have || Failed()) return false;
   TwoPhaseAt(best, x, MartinHouQualityPressure(best, x));

@@ -225,27 +225,12 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
     if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
         (here > 0) != (after > 0))
       continue;
-    const Extended sign = here > 0 ? 1 : -1;
-    Extended lo = grid[k + 1], hi = grid[k - 1];
-    constexpr Extended kGolden = 0.381966011250105151795L;
-    Extended t1 = lo + kGolden * (hi - lo), t2 = hi - kGolden * (hi - lo);
-    Extended f1 = sign * f(t1), f2 = sign * f(t2);
-    for (int i = 0; i < 60 && valid && hi - lo > 1e-12L * tc; ++i) {
-      if (f1 < f2) {
-        hi = t2;
-        t2 = t1;
-        f2 = f1;
-        t1 = lo + kGolden * (hi - lo);
-        f1 = sign * f(t1);
-      } else {
-        lo = t1;
-        t1 = t2;
-        f1 = f2;
-        t2 = hi - kGolden * (hi - lo);
-        f2 = sign * f(t2);
-      }
-    }
-    const Extended turn = f1 < f2 ? t1 : t2;
+    // A point off the gas branch counts as far from the value.
+    auto off = [&](Extended t) {
+      const Extended v = f(t);
+      return valid ? v : here > 0 ? Extended{INFINITY} : -Extended{INFINITY};
+    };
+    const Extended turn = FollowTurn(off, grid[k + 1], grid[k - 1], here > 0 ? 1 : -1, tc);
     const Extended fTurn = f(turn);
     if (valid && (fTurn > 0) != (here > 0)) {
       // In the grid's order, from the top of the isobar down.
@@ -405,7 +390,8 @@ bool GasOrLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Exte
   const TMartinHouState gasState = st;
   bool liquidFound = liquid();
   TMartinHouState scanned;
-  if (StableLiquidAboveCritical(P, field, value, scanned) && (!liquidFound || MoreStableAtPressure(scanned, st, field))) {
+  if (StableLiquidAboveCritical(P, field, value, scanned) &&
+      (!liquidFound || MoreStableAtPressure(scanned, st, field))) {
     st = scanned;
     liquidFound = true;
   }

@@ -530,7 +530,8 @@ namespace {
 // volume leaves the gas root of its isotherm for the dense one (R134a_mh
 // 0.998 Tc, R12 0.9985, Ammonia_mh 0.995); on an isobar above PCrit where a
 // blend's volume has its least value (R404A's at 1.6 Pc near 1.020 Tc).
-// The searches for the other state stepped over both: the quality pairs
+// The searches for the other state stepped over both, or closed on the step
+// itself: the quality pairs
 // answered the state farther from 0.7 TCrit (R134a_mh's (h, x) at 0.99565
 // Tc gave 0.99933 Tc), (P, v) the compressed liquid below TCrit where a
 // gas of greater entropy has the volume (R404A: 344.74 K for 352.22 K).
@@ -547,6 +548,10 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
       {"R134a", 372.622183, kX, 0.3522, {kH, kX}}, {"R134a", 372.622183, kX, 0.3522, {kS, kX}},
       {"R12", 383.304307, kX, 0.292, {kH, kX}},    {"R12", 383.304307, kX, 0.292, {kS, kX}},
       {"R500", 377.465578, kX, 0.4145, {kH, kX}},  {"Ammonia", 403.535427, kX, 0.7907, {kS, kX}},
+      // The saturated vapour 0.00017 Tc above the step, whose entropy is
+      // TCrit's within 2e-4: the nearer state lies between the step and
+      // the state found.
+      {"R134a", 373.609474, kX, 1, {kS, kX}},
       {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
       {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
   };
