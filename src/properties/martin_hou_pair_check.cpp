@@ -51,6 +51,12 @@ constexpr Extended kPairTolerance = 1e-3L;
 // a (T, x) of that temperature would be refused as above the critical point.
 constexpr Extended kAtCriticalTemperature = 1e-9L;
 
+// Two saturated states of one quality closer than this (relative to Tc) are
+// one state: the quality solvers stop at a relative step of 1e-5 in T. Near
+// Tc two states of one value can lie a few 1e-4 Tc apart (R404A's saturated
+// liquid's h turns near 0.998 Tc, 0.3 K apart), their pressures 0.6 %.
+constexpr Extended kSameLineTemperature = 1e-5L;
+
 // The width of pressures at the saturation line within which (T, P) names no
 // phase (error 204), in psia.
 constexpr Extended kSaturationPressureBand = 1e-7L;
@@ -565,7 +571,7 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
     return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
   };
   const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
-  if (!(reach > kPairTolerance * Tc())) return false;
+  if (!(reach > kSameLineTemperature * Tc())) return false;
   constexpr int kPoints = 64;
   // A root closed to 1e-12 of T leaves its value within some 1e-7 of the
   // scale; a bracket closed on a step of the value leaves half the step.
@@ -619,7 +625,7 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
       limits.MaxSteps = 60;
       limits.RelativeWidth = 1e-12L;
       const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
-      if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
+      if (!r.Failed && std::fabs(r.X - middle) < reach - kSameLineTemperature * Tc() &&
           (!have || std::fabs(r.X - middle) < std::fabs(best - middle)) && std::fabs(f(r.X)) <= kRootResidual) {
         best = r.X;
         have = true;
@@ -1003,7 +1009,7 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     const Extended middle = 0.7L * Tc();
     PreferIfFound([&](const TMartinHouState& found) {
       return SaturationLineNearerMiddle(kind1, value1, value2, found.T) &&
-             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kPairTolerance * Tc() &&
+             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kSameLineTemperature * Tc() &&
              InsideMartinHouRange(st, false) && MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }

@@ -551,7 +551,10 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
       // The saturated vapour 0.00017 Tc above the step, whose entropy is
       // TCrit's within 2e-4: the nearer state lies between the step and
       // the state found.
-      {"R134a", 373.609474, kX, 1, {kS, kX}},
+      {"R134a", 373.609474, kX, 1, {kS, kX}},      {"R134a", 373.882188, kX, 1, {kS, kX}},
+      // A blend's saturated liquid whose h turns near 0.998 Tc: its twin
+      // lies 0.27 K above, at a pressure 0.55 % higher.
+      {"R404A", 344.48384, kX, 0, {kH, kX}},
       {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
       {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
   };
