@@ -340,23 +340,36 @@ bool GasOnIsothermForPair(int32_t kind1, Extended T, int32_t kind2, Extended val
   if (Failed()) return false;
   const Extended end = T <= Tc() ? vg : std::max(b, Extended{0}) + 1e-6L * Vc();
   auto f = [&](Extended v) { return Pick(GasAt(T, v), kind2) - value2; };
+  auto answer = [&](Extended from, Extended fFrom, Extended to, Extended fTo) {
+    TIllinoisLimits limits;
+    limits.MaxSteps = 80;
+    limits.RelativeWidth = 1e-13L;
+    const TIllinoisRoot r = IllinoisRoot(f, from, fFrom, to, fTo, limits);
+    if (r.Failed) return false;
+    PropertiesState.MartinHouState = GasAt(T, r.X);
+    const TMartinHouState& st = PropertiesState.MartinHouState;
+    return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+  };
   Extended a = std::max(1000 * Vc(), 100 * vg);
   Extended fa = f(a);
+  Extended before = a, fBefore = fa;
   while (a > end && !Failed() && std::isfinite(fa)) {
     Extended next = a / (a > 2 * Vc() ? 1.05L : 1.02L);
     if (next < end) next = end;
     const Extended fn = f(next);
     if (Failed() || !std::isfinite(fn)) return false;
-    if ((fa > 0) != (fn > 0) || fn == 0) {
-      TIllinoisLimits limits;
-      limits.MaxSteps = 80;
-      limits.RelativeWidth = 1e-13L;
-      const TIllinoisRoot r = IllinoisRoot(f, a, fa, next, fn, limits);
-      if (r.Failed) return false;
-      PropertiesState.MartinHouState = GasAt(T, r.X);
-      const TMartinHouState& st = PropertiesState.MartinHouState;
-      return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+    if ((fa > 0) != (fn > 0) || fn == 0) return answer(a, fa, next, fn);
+    // Where the value turns near Tc, the two gases on either side of the
+    // turn can lie within one step (R507A at 1.004 Tc: h at 1.25 and 1.26
+    // Pc): the turn brackets the dilute one.
+    if (std::fabs(fa) < std::fabs(fBefore) && std::fabs(fa) < std::fabs(fn) && (fa > 0) == (fBefore > 0)) {
+      const Extended turn = FollowTurn(f, next, before, fa > 0 ? 1 : -1, Vc());
+      const Extended fTurn = f(turn);
+      if (Failed() || !std::isfinite(fTurn)) return false;
+      if ((fTurn > 0) != (fa > 0)) return answer(before, fBefore, turn, fTurn);
     }
+    before = a;
+    fBefore = fa;
     a = next;
     fa = fn;
   }

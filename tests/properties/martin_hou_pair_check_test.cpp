@@ -535,6 +535,7 @@ namespace {
 // answered the state farther from 0.7 TCrit (R134a_mh's (h, x) at 0.99565
 // Tc gave 0.99933 Tc), (P, v) the compressed liquid below TCrit where a
 // gas of greater entropy has the volume (R404A: 344.74 K for 352.22 K).
+// (T, h) of a gas just above TCrit the denser of two gases on its isotherm.
 // Drawn by the pair generator; each asked back by the pair that missed it.
 TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
   struct TCase {
@@ -557,6 +558,9 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
       {"R404A", 344.48384, kX, 0, {kH, kX}},
       {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
       {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
+      // On an isotherm just above TCrit whose h turns (R507A at 1.004 Tc:
+      // the same h at 1.250 and 1.260 Pc), the gas at the lower pressure.
+      {"R507A", 345.154758, kP, 4642.12246, {kT, kH}}, {"R507A", 343.954839, kP, 4546.91284, {kT, kH}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, (" + kKind[c.pair[0]] + ", " +
@@ -576,6 +580,10 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
     // The gas itself, or its twin of greater entropy across the turn,
     // whose own (T, P) has the volume.
     EXPECT_EQ(got.value[kX], 100);
+    if (c.pair[0] == kT) {
+      EXPECT_NEAR(double(got.value[kP]), double(origin.value[kP]), 1e-6 * double(origin.value[kP]));
+      continue;
+    }
     EXPECT_GE(got.value[kS], origin.value[kS] * (1 - 1e-9L));
     const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
