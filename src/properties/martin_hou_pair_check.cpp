@@ -11,6 +11,7 @@
 // liquid at a pressure, the saturation line), and their answers pass the same
 // check; what is still left is error 210.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -49,6 +50,12 @@ constexpr Extended kPairTolerance = 1e-3L;
 // searches that end there land a few units of the last place beyond it, and
 // a (T, x) of that temperature would be refused as above the critical point.
 constexpr Extended kAtCriticalTemperature = 1e-9L;
+
+// Two saturated states of one quality closer than this (relative to Tc) are
+// one state: the quality solvers stop at a relative step of 1e-5 in T. Near
+// Tc two states of one value can lie a few 1e-4 Tc apart (R404A's saturated
+// liquid's h turns near 0.998 Tc, 0.3 K apart), their pressures 0.6 %.
+constexpr Extended kSameLineTemperature = 1e-5L;
 
 // The width of pressures at the saturation line within which (T, P) names no
 // phase (error 204), in psia.
@@ -233,7 +240,7 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
     P = (value2 - sat.u) / (sat.v * kMartinHouPvToBtu);
   } else if (kind1 == kCheckP) {
     P = value1;
-    if (!(P > Pc()) || kind2 > kCheckV) return false;
+    if (!(P > LineTopPressure()) || kind2 > kCheckV) return false;
     auto f = [&](Extended t) { return Pick(LiquidAt(t, P), kind2) - value2; };
     if (!ScanForRoot(f, 0.8L * tc, tc, 100, T)) {
       // The liquid at TCrit itself, within the check's tolerance.
@@ -264,7 +271,7 @@ bool CompressedLiquidForPair(int32_t kind1, Extended value1, int32_t kind2, Exte
 bool GasAboveCriticalForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
   if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV) return false;
   const Extended P = value1;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
                                                 &TMartinHouState::v};
     return GasAboveCriticalWithValue(P, field[kind2 - kCheckH], value2);
@@ -333,23 +340,36 @@ bool GasOnIsothermForPair(int32_t kind1, Extended T, int32_t kind2, Extended val
   if (Failed()) return false;
   const Extended end = T <= Tc() ? vg : std::max(b, Extended{0}) + 1e-6L * Vc();
   auto f = [&](Extended v) { return Pick(GasAt(T, v), kind2) - value2; };
+  auto answer = [&](Extended from, Extended fFrom, Extended to, Extended fTo) {
+    TIllinoisLimits limits;
+    limits.MaxSteps = 80;
+    limits.RelativeWidth = 1e-13L;
+    const TIllinoisRoot r = IllinoisRoot(f, from, fFrom, to, fTo, limits);
+    if (r.Failed) return false;
+    PropertiesState.MartinHouState = GasAt(T, r.X);
+    const TMartinHouState& st = PropertiesState.MartinHouState;
+    return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+  };
   Extended a = std::max(1000 * Vc(), 100 * vg);
   Extended fa = f(a);
+  Extended before = a, fBefore = fa;
   while (a > end && !Failed() && std::isfinite(fa)) {
     Extended next = a / (a > 2 * Vc() ? 1.05L : 1.02L);
     if (next < end) next = end;
     const Extended fn = f(next);
     if (Failed() || !std::isfinite(fn)) return false;
-    if ((fa > 0) != (fn > 0) || fn == 0) {
-      TIllinoisLimits limits;
-      limits.MaxSteps = 80;
-      limits.RelativeWidth = 1e-13L;
-      const TIllinoisRoot r = IllinoisRoot(f, a, fa, next, fn, limits);
-      if (r.Failed) return false;
-      PropertiesState.MartinHouState = GasAt(T, r.X);
-      const TMartinHouState& st = PropertiesState.MartinHouState;
-      return !Failed() && st.P > 0 && MartinHouVolumeIsRoot(st.P, st.T, st.v);
+    if ((fa > 0) != (fn > 0) || fn == 0) return answer(a, fa, next, fn);
+    // Where the value turns near Tc, the two gases on either side of the
+    // turn can lie within one step (R507A at 1.004 Tc: h at 1.25 and 1.26
+    // Pc): the turn brackets the dilute one.
+    if (std::fabs(fa) < std::fabs(fBefore) && std::fabs(fa) < std::fabs(fn) && (fa > 0) == (fBefore > 0)) {
+      const Extended turn = FollowTurn(f, next, before, fa > 0 ? 1 : -1, Vc());
+      const Extended fTurn = f(turn);
+      if (Failed() || !std::isfinite(fTurn)) return false;
+      if ((fTurn > 0) != (fa > 0)) return answer(before, fBefore, turn, fTurn);
     }
+    before = a;
+    fBefore = fa;
     a = next;
     fa = fn;
   }
@@ -491,7 +511,8 @@ bool TwoPhaseForPair(int32_t kind1, Extended value1, int32_t kind2, Extended val
 // temperature at P to the fluid's lowest; at the saturation temperature the
 // saturated liquid.
 bool LiquidAtPressureForPair(int32_t kind1, Extended value1, int32_t kind2, Extended value2) {
-  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < Pc())) return false;
+  if (kind1 != kCheckP || kind2 < kCheckH || kind2 > kCheckV || !(value1 > 0) || !(value1 < LineTopPressure()))
+    return false;
   const Extended P = value1;
   Extended tb = 0, td = 0;
   MartinHouSatTemperatures(P, MartinHouRecordIsBlend(), tb, td);
@@ -543,10 +564,19 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // lowest temperature where the fits bend, one value of a quality can belong
 // to two temperatures (Ammonia_mh's saturated vapour at 0.60 Tc has the h
 // of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
-// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc: every
-// change of sign of a grid of 48 temperatures over that stretch (within
-// the fluid's range) is closed by regula falsi, and of the roots away from
-// `found` itself the one nearest 0.7 Tc is the state, true.
+// 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc. The two
+// often lie close together, on either side of a turn of the value along the
+// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the step where a
+// record's saturated vapour volume leaves the gas root of its isotherm for
+// the dense one (R134a_mh's h at x = 0.35 at 0.9957 and 0.9993 Tc, the step
+// at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
+// steps growing with the square of the distance, and a point of it nearer
+// the value than both its neighbours is followed to the turn or the step
+// between them (R134a_mh's saturated vapour at 0.9983 Tc has the entropy
+// of the one at Tc within 2e-4, the step lying 0.00017 Tc below it). Every
+// change of sign is closed by regula falsi, and of the roots away from
+// `found` itself (a step of the value is no root) the one nearest 0.7 Tc is
+// the state, true.
 bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Extended found) {
   if (kind1 < kCheckH || kind1 > kCheckV || x < 0 || x > 1) return false;
   auto f = [&](Extended t) {
@@ -554,30 +584,66 @@ bool SaturationLineNearerMiddle(int32_t kind1, Extended value1, Extended x, Exte
     return (Pick(AsState(TwoPhaseValues(t, x, p)), kind1) - value1) / Scale(kind1, value1);
   };
   const Extended middle = 0.7L * Tc(), reach = std::fabs(found - middle);
-  if (!(reach > kPairTolerance * Tc())) return false;
-  constexpr int kPoints = 48;
+  if (!(reach > kSameLineTemperature * Tc())) return false;
+  constexpr int kPoints = 64;
+  // A root closed to 1e-12 of T leaves its value within some 1e-7 of the
+  // scale; a bracket closed on a step of the value leaves half the step.
+  constexpr Extended kRootResidual = 1e-6L;
   const Extended from = std::max(ScanFloor(), middle - reach), to = std::min(Tc(), middle + reach);
   if (!(to > from)) return false;
-  Extended a = from, fa = f(a);
+  // From the end nearer `found` to the other.
+  const bool fromTop = std::fabs(to - found) < std::fabs(from - found);
+  const Extended start = fromTop ? to : from, end = fromTop ? from : to;
+  std::array<Extended, kPoints + 1> grid{};
+  std::array<Extended, kPoints + 1> values{};
+  for (int i = 0; i <= kPoints; ++i) {
+    const Extended share = static_cast<Extended>(i) / kPoints;
+    grid[i] = start + (end - start) * share * share;
+    values[i] = f(grid[i]);
+    if (Failed() || !std::isfinite(values[i])) return false;
+  }
+  // A point nearer the value than both its neighbours is followed to the
+  // turn (or the step) between them, which joins the points in order.
+  std::array<Extended, 2 * kPoints + 2> at{};
+  std::array<Extended, 2 * kPoints + 2> by{};
+  int n = 0;
+  for (int i = 0; i <= kPoints; ++i) {
+    at[n] = grid[i];
+    by[n++] = values[i];
+    if (i == 0 || i == kPoints) continue;
+    const Extended before = values[i - 1], here = values[i], after = values[i + 1];
+    if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
+        (here > 0) != (after > 0))
+      continue;
+    const Extended turn =
+        FollowTurn(f, std::min(grid[i - 1], grid[i + 1]), std::max(grid[i - 1], grid[i + 1]), here > 0 ? 1 : -1, Tc());
+    const Extended fTurn = f(turn);
+    if (Failed() || !std::isfinite(fTurn)) return false;
+    if ((fTurn > 0) == (here > 0)) continue;
+    at[n] = turn;
+    by[n] = fTurn;
+    // In the grid's order, away from `start`.
+    if (std::fabs(turn - start) < std::fabs(grid[i] - start)) {
+      std::swap(at[n], at[n - 1]);
+      std::swap(by[n], by[n - 1]);
+    }
+    ++n;
+  }
   bool have = false;
   Extended best = 0;
-  for (int i = 1; i <= kPoints && !Failed(); ++i) {
-    const Extended b = from + (to - from) * i / kPoints;
-    const Extended fb = f(b);
-    if (Failed() || !std::isfinite(fb) || !std::isfinite(fa)) return false;
+  for (int i = 1; i < n && !Failed(); ++i) {
+    const Extended a = at[i - 1], fa = by[i - 1], b = at[i], fb = by[i];
     if ((fa > 0) != (fb > 0) || fb == 0) {
       TIllinoisLimits limits;
       limits.MaxSteps = 60;
       limits.RelativeWidth = 1e-12L;
       const TIllinoisRoot r = IllinoisRoot(f, a, fa, b, fb, limits);
-      if (!r.Failed && std::fabs(r.X - middle) < reach - kPairTolerance * Tc() &&
-          (!have || std::fabs(r.X - middle) < std::fabs(best - middle))) {
+      if (!r.Failed && std::fabs(r.X - middle) < reach - kSameLineTemperature * Tc() &&
+          (!have || std::fabs(r.X - middle) < std::fabs(best - middle)) && std::fabs(f(r.X)) <= kRootResidual) {
         best = r.X;
         have = true;
       }
     }
-    a = b;
-    fa = fb;
   }
   if (!have || Failed()) return false;
   TwoPhaseAt(best, x, MartinHouQualityPressure(best, x));
@@ -930,7 +996,7 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
   // choose it (MoreStableAtPressure; R134a_mh's gas at 1.01 Tc and 2 Pc,
   // asked by its (P, h), came back as the liquid at 365.4 K), also for a
   // state the searches found.
-  if (searched && kind1 == kCheckP && value1 > Pc() && kind2 >= kCheckH && kind2 <= kCheckV) {
+  if (searched && kind1 == kCheckP && value1 > LineTopPressure() && kind2 >= kCheckH && kind2 <= kCheckV) {
     const bool gas = st.x == 100 && st.T > Tc();
     Extended TMartinHouState::*const field[] = {&TMartinHouState::h, &TMartinHouState::u, &TMartinHouState::s,
                                                 &TMartinHouState::v};
@@ -956,7 +1022,7 @@ int32_t MartinHouVerifiedPair(int32_t kind1, Extended value1, int32_t kind2, Ext
     const Extended middle = 0.7L * Tc();
     PreferIfFound([&](const TMartinHouState& found) {
       return SaturationLineNearerMiddle(kind1, value1, value2, found.T) &&
-             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kPairTolerance * Tc() &&
+             std::fabs(st.T - middle) < std::fabs(found.T - middle) - kSameLineTemperature * Tc() &&
              InsideMartinHouRange(st, false) && MartinHouStateHasPair(kind1, value1, kind2, value2);
     });
   }

@@ -208,12 +208,47 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
   grid[points] = edge;
   values[points] = GasStateAt(edge, P, true) ? st.*field - value : Extended{NAN};
   ++points;
+  // Where the isobar's value turns (R404A's v at 1.6 Pc has its least value
+  // at 1.020 Tc), the two states on either side of the turn can lie within
+  // one step of the grid, which then keeps its sign: a point nearer the
+  // value than both its neighbours is followed to the turn itself (golden
+  // section), and the turn joins the points, so that each side is
+  // bracketed.
+  std::array<Extended, 128> at{};
+  std::array<Extended, 128> by{};
+  int n = 0;
+  for (int k = 0; k < points; ++k) {
+    at[n] = grid[k];
+    by[n++] = values[k];
+    if (k == 0 || k + 1 >= points) continue;
+    const Extended before = values[k - 1], here = values[k], after = values[k + 1];
+    if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
+        (here > 0) != (after > 0))
+      continue;
+    // A point off the gas branch counts as far from the value.
+    auto off = [&](Extended t) {
+      const Extended v = f(t);
+      return valid ? v : here > 0 ? Extended{INFINITY} : -Extended{INFINITY};
+    };
+    const Extended turn = FollowTurn(off, grid[k + 1], grid[k - 1], here > 0 ? 1 : -1, tc);
+    const Extended fTurn = f(turn);
+    if (valid && (fTurn > 0) != (here > 0)) {
+      // In the grid's order, from the top of the isobar down.
+      at[n] = turn;
+      by[n] = fTurn;
+      if (turn > grid[k]) {
+        std::swap(at[n], at[n - 1]);
+        std::swap(by[n], by[n - 1]);
+      }
+      ++n;
+    }
+  }
   Extended b = 0, fb = 0;
   bool haveB = false, found = false;
   TMartinHouState best;
-  for (int k = 0; k < points; ++k) {
-    const Extended a = grid[k];
-    const Extended fa = values[k];
+  for (int k = 0; k < n; ++k) {
+    const Extended a = at[k];
+    const Extended fa = by[k];
     if (std::isnan(fa)) {
       haveB = false;
       continue;
@@ -274,34 +309,91 @@ bool CompressedLiquidAboveCritical(TMartinHouSolveInputs& in, Extended P, Extend
 // the fluid: (T, P) there gives the compressed liquid. Its iteration has
 // met the liquid's values on the gas's equation, and did not converge.
 void RefuseGasBelowCritical(Extended P) {
-  if (!Failed() && P > Pc() && PropertiesState.MartinHouState.T <= Tc())
+  if (!Failed() && P > LineTopPressure() && PropertiesState.MartinHouState.T <= Tc())
     CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
+}
+
+// The compressed liquid at T lifted to P (as (T, P) makes it), when it is
+// denser than the critical point; written into `out`.
+bool LiftedLiquidAt(Extended T, Extended P, TMartinHouState& out) {
+  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
+  out.T = T;
+  out.P = P;
+  out.v = f.v;
+  out.s = f.s;
+  out.u = f.u;
+  out.h = f.u + P * f.v * kMartinHouPvToBtu;
+  out.x = -100;
+  return !Failed() && std::isfinite(out.h) && std::isfinite(out.s) && out.v <= Vc();
+}
+
+// Every compressed liquid at P with the value, from TCrit down to 0.8 TCrit
+// on a grid that crowds towards TCrit (steps growing with the square of the
+// distance): there the quality solvers stop short, and a record's liquid
+// values turn where its saturated vapour volume steps from the gas root of
+// its isotherm to the dense one (Ammonia_mh's liquid at 1.45 Pc has one u
+// at 0.9938 and at 0.9958 TCrit) or its liquid fit bends. Each change of
+// sign is closed by regula falsi (a step of the value is no root); the
+// liquid at TCrit itself counts within rounding. Of several the stable one
+// (MoreStableAtPressure), true with it in `best`; the error is left as it
+// was.
+bool StableLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Extended value, TMartinHouState& best) {
+  const int32_t error = CoreState.CalcErrorCode;
+  CoreState.CalcErrorCode = 0;
+  const Extended tc = Tc(), span = 0.2L * tc;
+  const Extended near = 1e-9L * std::max(std::fabs(value), Extended{1});
+  TMartinHouState probe;
+  bool valid = true;
+  auto f = [&](Extended t) {
+    valid = LiftedLiquidAt(t, P, probe);
+    CoreState.CalcErrorCode = 0;
+    return valid ? probe.*field - value : Extended{NAN};
+  };
+  bool found = false;
+  auto consider = [&](const TMartinHouState& liquid) {
+    if (!found || MoreStableAtPressure(liquid, best, field)) best = liquid;
+    found = true;
+  };
+  Extended a = tc, fa = f(a);
+  if (valid && std::fabs(fa) <= near) consider(probe);
+  constexpr int kPoints = 32;
+  for (int i = 1; i <= kPoints; ++i) {
+    const Extended share = static_cast<Extended>(i) / kPoints;
+    const Extended b = tc - span * share * share;
+    const Extended fb = f(b);
+    if (!std::isnan(fa) && !std::isnan(fb) && (fa > 0) != (fb > 0)) {
+      TIllinoisLimits limits;
+      limits.RelativeWidth = 1e-13L;
+      const TIllinoisRoot root = IllinoisRoot(f, a, fa, b, fb, limits);
+      if (!root.Failed && LiftedLiquidAt(root.X, P, probe) &&
+          std::fabs(probe.*field - value) <= 1e-6L * std::max(std::fabs(value), Extended{1}))
+        consider(probe);
+      CoreState.CalcErrorCode = 0;
+    }
+    a = b;
+    fa = fb;
+  }
+  CoreState.CalcErrorCode = error;
+  return found;
 }
 
 // Above the critical pressure the gas above Tc (GasAboveCriticalWithValue)
 // and the compressed liquid below it (`liquid`, which leaves a liquid in
-// the state and true, or false and no error) are both looked for; where
-// both have the value, the stable one of the two (MoreStableAtPressure).
-// True with the state; false, with no error, when neither has it.
+// the state and true, or false and no error, and StableLiquidAboveCritical)
+// are all looked for; where several have the value, the stable one
+// (MoreStableAtPressure). True with the state; false, with no error, when
+// none has it.
 template <typename L>
 bool GasOrLiquidAboveCritical(Extended P, Extended TMartinHouState::*field, Extended value, L liquid) {
   TMartinHouState& st = PropertiesState.MartinHouState;
   const bool gas = GasAboveCriticalWithValue(P, field, value);
   const TMartinHouState gasState = st;
   bool liquidFound = liquid();
-  if (gas && !liquidFound) {
-    // The quality solvers stop short of Tc: the liquid at Tc itself, lifted
-    // to P, within rounding of the value.
-    const int32_t error = CoreState.CalcErrorCode;
-    TMartinHouSolveInputs in;
-    in.First = Tc();
-    in.Second = 0;
-    MartinHouSolveTX(in);
-    if (!Failed() && st.v <= Vc()) {
-      SubcooledEstimate(P);
-      liquidFound = std::fabs(st.*field - value) <= 1e-9L * std::max(std::fabs(value), Extended{1});
-    }
-    CoreState.CalcErrorCode = error;
+  TMartinHouState scanned;
+  if (StableLiquidAboveCritical(P, field, value, scanned) &&
+      (!liquidFound || MoreStableAtPressure(scanned, st, field))) {
+    st = scanned;
+    liquidFound = true;
   }
   if (gas && (!liquidFound || MoreStableAtPressure(gasState, st, field))) st = gasState;
   return gas || liquidFound;
@@ -742,7 +834,7 @@ void MartinHouSolvePV(TMartinHouSolveInputs& in) {
   const Extended v = in.Second;
   st.P = P;
   st.v = v;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     // The saturated liquid's volume stays below Vc.
     if (GasOrLiquidAboveCritical(P, &TMartinHouState::v, v, [&] {
           return v <= Vc() && CompressedLiquidAboveCritical(in, P, v, MartinHouSolveVX);
@@ -864,7 +956,7 @@ bool BeginPressureEnthalpy(TMartinHouSolveInputs& in, Extended& tb, Extended& td
     return false;
   }
   st.h = in.Second;
-  if (in.First > Pc()) {
+  if (in.First > LineTopPressure()) {
     PressureEnthalpyAboveCritical(in, in.First, in.Second);
     return false;
   }
@@ -972,7 +1064,7 @@ void MartinHouSolvePS(TMartinHouSolveInputs& in) {
     return;
   }
   st.s = s;
-  if (P > Pc()) {
+  if (P > LineTopPressure()) {
     if (GasOrLiquidAboveCritical(P, &TMartinHouState::s, s,
                              [&] { return CompressedLiquidAboveCritical(in, P, s, MartinHouSolveSX); }))
       return;
@@ -1023,43 +1115,68 @@ void MartinHouSolvePU(TMartinHouSolveInputs& in) {
   const Extended u = in.Second;
   st.P = p0;
   st.u = u;
-  if (p0 >= Pc()) {
+  // At PCrit itself there is no saturation temperature, unless the line
+  // runs on above it.
+  const Extended top = LineTopPressure();
+  const bool aboveLine = top > Pc() ? p0 > top : p0 >= top;
+  TMartinHouState compressed;
+  bool liquidFound = false;
+  if (aboveLine) {
     auto liquid = [&] { return CompressedLiquidAboveCritical(in, p0, u, MartinHouSolveUX); };
-    if (p0 > Pc() ? GasOrLiquidAboveCritical(p0, &TMartinHouState::u, u, liquid) : liquid()) return;
+    if (p0 > top ? GasOrLiquidAboveCritical(p0, &TMartinHouState::u, u, liquid) : liquid()) return;
   } else {
     in.First = u;
     in.Second = 0;
     MartinHouSolveUX(in);
     if (p0 > st.P && !Failed()) {
       SubcooledEstimate(p0);
-      return;
+      compressed = st;
+      liquidFound = true;
     }
   }
   ClearCalcError();
   // Inside the dome (between the saturated liquid and vapour at P) the state
   // is two-phase; the energy iteration below knows only liquid and vapour.
-  if (p0 < Pc()) {
+  // A liquid found above has an energy below the saturated liquid's at P,
+  // unless its fit turns near Tc (Ammonia_mh's liquid at 0.99987 Tc has the
+  // energy of its state of quality 0.19 on the line at TCrit): of the two
+  // the stable one, of greater entropy.
+  if (!aboveLine) {
+    auto keepLiquid = [&] {
+      if (!liquidFound) return false;
+      ClearCalcError();
+      st = compressed;
+      return true;
+    };
     Extended tb = 0;
     Extended td = 0;
     MartinHouSatTemperatures(p0, in.IsBlend, tb, td);
-    if (Failed()) return;
+    if (Failed()) {
+      keepLiquid();
+      return;
+    }
+    // At the top of a line that ends above PCrit the secant lands within
+    // rounding of TCrit, on either side.
+    if (td > Tc() && td <= Tc() * (1 + 1e-12L)) td = tb = Tc();
     if (td <= Tc()) {
       const Extended uf = TwoPhaseEnergyAt(tb, 0, p0);
       const Extended ug = TwoPhaseEnergyAt(td, 1, p0);
-      if (Failed()) return;
-      if (uf <= u && u <= ug) {
+      if (!Failed() && uf <= u && u <= ug) {
         if (in.IsBlend) {
           SolveTwoPhaseAtPressure(p0, tb, td, u, TwoPhaseProperty::kEnergy);
         } else {
           TwoPhaseAt(tb, (u - uf) / (ug - uf), p0);
         }
+        if (Failed() || compressed.s > st.s) keepLiquid();
         return;
       }
+      if (Failed() && !keepLiquid()) return;
     }
+    if (keepLiquid()) return;
   }
   st.P = p0;
   Extended T = 0;
-  if (p0 >= Pc()) {
+  if (aboveLine) {
     T = Tc();
   } else {
     Extended tb = 0;

@@ -20,6 +20,11 @@ using namespace martin_hou_detail;
 
 namespace martin_hou_detail {
 
+Extended LineTopPressure() {
+  if (MartinHouRecordIsBlend()) return Pc();
+  return std::max(Pc(), MartinHouSatPressure(Tc()));
+}
+
 TTwoPhaseValues TwoPhaseValues(Extended T, Extended x, Extended P) {
   TTwoPhaseValues values;
   const Extended vf = LiquidVolume(T);

@@ -20,6 +20,15 @@ inline Extended Vc() { return Field(kMhVc); }
 inline bool Failed() { return CoreState.CalcErrorCode > 0; }
 inline Extended LiquidVolume(Extended T) { return 1 / MartinHouSatLiquidDensity(T); }
 
+// The pressure where a pure fluid's saturation line ends: its vapour
+// pressure at TCrit, which a fit can put a little above PCrit (Ammonia_mh
+// 1.0007 Pc, R134a_mh 1.0013, R13 and Propane_mh 1.0003). Up to it a
+// pressure has a saturation temperature and a state on the line at TCrit;
+// only above it is the fluid the compressed liquid or the gas. A blend's
+// bubble line ends short of TCrit (its liquid fit turns there: R410A's
+// liquid at TCrit is 7.4 Vc), and above PCrit it has the liquid and the gas.
+Extended LineTopPressure();
+
 // The properties of the two-phase state of quality x at T whose vapour is
 // at P (for a pure fluid Psat(T), for a blend Pb + x (Pd - Pb)).
 struct TTwoPhaseValues {
@@ -70,6 +79,33 @@ inline bool MoreStableAtPressure(const TMartinHouState& a, const TMartinHouState
                                  Extended TMartinHouState::*field) {
   return field == &TMartinHouState::s ? a.h < b.h : a.s > b.s;
 }
+// The point of [lo, hi] where sign * f is least, by golden section down to
+// a width of 1e-12 of `scale` (at most 60 steps). Where a value sampled on
+// a grid turns, or steps, its two states on either side can lie within one
+// step of the grid, which then keeps its sign; the turn brackets each.
+template <typename F>
+Extended FollowTurn(F&& f, Extended lo, Extended hi, Extended sign, Extended scale) {
+  constexpr Extended kGolden = 0.381966011250105151795L;
+  Extended t1 = lo + kGolden * (hi - lo), t2 = hi - kGolden * (hi - lo);
+  Extended f1 = sign * f(t1), f2 = sign * f(t2);
+  for (int i = 0; i < 60 && hi - lo > 1e-12L * scale; ++i) {
+    if (f1 < f2) {
+      hi = t2;
+      t2 = t1;
+      f2 = f1;
+      t1 = lo + kGolden * (hi - lo);
+      f1 = sign * f(t1);
+    } else {
+      lo = t1;
+      t1 = t2;
+      f1 = f2;
+      t2 = hi - kGolden * (hi - lo);
+      f2 = sign * f(t2);
+    }
+  }
+  return f1 < f2 ? t1 : t2;
+}
+
 // The gas above Tc at P whose `field` (h, u, s or v) is `value`, bracketed
 // on its isobar above the lowest temperature with a gas root at P; of
 // several the stable one. True with the state written; false, with the

@@ -488,3 +488,149 @@ TEST(MartinHouPairCheck, AtTCritEveryPairOfALineStateAnswersIt) {
 
 }  // namespace
 }  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// A pure fluid's vapour-pressure fit can end its saturation line a little
+// above PCrit (Ammonia_mh at 1.0007 Pc, R134a_mh 1.0013, R13 and Propane_mh
+// 1.0003). A state on the line at TCrit then has a pressure above PCrit,
+// and (P, h), (P, u) and (P, s) took it for the compressed liquid or the
+// gas: Ammonia_mh at x = 0.19 came back as the liquid at 405.37 K, R13 at
+// x = 0.49 as the gas above TCrit. The line state itself answers, as (P, v)
+// and (P, x) gave it.
+TEST(MartinHouPairCheck, AtTCritALineAbovePCritAnswersItsOwnStates) {
+  for (const char* name : {"Ammonia", "R13", "R134a", "Propane"}) {
+    UseFluid(FluidNumber(name));
+    const Extended tc = PropertiesState.MartinHouCurrentFluid[kMhTc];
+    ASSERT_GT(MartinHouSatPressure(tc), PropertiesState.MartinHouCurrentFluid[kMhPc]) << name;
+    for (double x : {0.02, 0.2, 0.5, 0.98}) {
+      const TState origin = Solve(kT, tc, kX, x);
+      ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " x " << x;
+      for (int32_t second : {kH, kU, kS, kV}) {
+        SCOPED_TRACE(std::string(name) + " at TCrit, x " + std::to_string(x) + ", (P, " + kKind[second] + ")");
+        const TState got = Solve(kP, origin.value[kP], second, origin.value[second]);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        EXPECT_NEAR(double(got.value[kT]), double(tc), 1e-6 * double(tc));
+        EXPECT_NEAR(double(got.value[kX]), x, 1e-3);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// Two states of a pair that lie close together, on either side of a turn
+// of the value: along a quality's line near the top (R14's h at x = 0.82
+// peaks near 0.93 Tc) or across the step where a record's saturated vapour
+// volume leaves the gas root of its isotherm for the dense one (R134a_mh
+// 0.998 Tc, R12 0.9985, Ammonia_mh 0.995); on an isobar above PCrit where a
+// blend's volume has its least value (R404A's at 1.6 Pc near 1.020 Tc).
+// The searches for the other state stepped over both, or closed on the step
+// itself: the quality pairs
+// answered the state farther from 0.7 TCrit (R134a_mh's (h, x) at 0.99565
+// Tc gave 0.99933 Tc), (P, v) the compressed liquid below TCrit where a
+// gas of greater entropy has the volume (R404A: 344.74 K for 352.22 K).
+// (T, h) of a gas just above TCrit the denser of two gases on its isotherm.
+// Drawn by the pair generator; each asked back by the pair that missed it.
+TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
+  struct TCase {
+    const char* fluid;
+    double tKelvin;
+    int32_t kind2;  // kX: (T, x) with `second`; kP: (T, P) with `second` kPa
+    double second;
+    int32_t pair[2];
+  };
+  const TCase cases[] = {
+      {"R134a", 372.622183, kX, 0.3522, {kH, kX}}, {"R134a", 372.622183, kX, 0.3522, {kS, kX}},
+      {"R12", 383.304307, kX, 0.292, {kH, kX}},    {"R12", 383.304307, kX, 0.292, {kS, kX}},
+      {"R500", 377.465578, kX, 0.4145, {kH, kX}},  {"Ammonia", 403.535427, kX, 0.7907, {kS, kX}},
+      // The saturated vapour 0.00017 Tc above the step, whose entropy is
+      // TCrit's within 2e-4: the nearer state lies between the step and
+      // the state found.
+      {"R134a", 373.609474, kX, 1, {kS, kX}},      {"R134a", 373.882188, kX, 1, {kS, kX}},
+      // A blend's saturated liquid whose h turns near 0.998 Tc: its twin
+      // lies 0.27 K above, at a pressure 0.55 % higher.
+      {"R404A", 344.48384, kX, 0, {kH, kX}},
+      {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
+      {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
+      // On an isotherm just above TCrit whose h turns (R507A at 1.004 Tc:
+      // the same h at 1.250 and 1.260 Pc), the gas at the lower pressure.
+      {"R507A", 345.154758, kP, 4642.12246, {kT, kH}}, {"R507A", 343.954839, kP, 4546.91284, {kT, kH}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, (" + kKind[c.pair[0]] + ", " +
+                 kKind[c.pair[1]] + ")");
+    UseFluid(FluidNumber(c.fluid));
+    const Extended T = c.tKelvin * 1.8L;
+    const TState origin = c.kind2 == kX ? Solve(kT, T, kX, c.second) : Solve(kT, T, kP, c.second / 6.894757293168L);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    const TState got = Solve(c.pair[0], origin.value[c.pair[0]], c.pair[1], origin.value[c.pair[1]]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    if (c.kind2 == kX) {
+      // The state itself: of the two the nearer 0.7 TCrit.
+      EXPECT_NEAR(double(got.value[kT]), double(T), 1e-5 * double(T));
+      EXPECT_NEAR(double(got.value[kX]), c.second, 1e-4);
+      continue;
+    }
+    // The gas itself, or its twin of greater entropy across the turn,
+    // whose own (T, P) has the volume.
+    EXPECT_EQ(got.value[kX], 100);
+    if (c.pair[0] == kT) {
+      EXPECT_NEAR(double(got.value[kP]), double(origin.value[kP]), 1e-6 * double(origin.value[kP]));
+      continue;
+    }
+    EXPECT_GE(got.value[kS], origin.value[kS] * (1 - 1e-9L));
+    const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(again.value[kV]), double(origin.value[kV]), 1e-6 * double(origin.value[kV]));
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
+
+namespace voq::martin_hou_pair_check_test {
+namespace {
+
+// Compressed liquids in the last thousandths below TCrit above PCrit, asked
+// back by (P, h), (P, u) and (P, v). The quality solvers that look for the
+// liquid stop short of TCrit there, and a record's liquid values turn where
+// its saturated vapour volume steps (Ammonia_mh's u at 1.5 Pc is the same
+// at 0.9938 and 0.9958 TCrit): the gas above TCrit of smaller entropy was
+// answered (R141b at 0.9988 TCrit and 1.44 Pc: 478.8 K for 476.8 K), or
+// the other liquid. Each is now its own answer, the stable one of those
+// with its values. Drawn by the pair generator.
+TEST(MartinHouPairCheck, AbovePCritJustBelowTCritTheLiquidAnswers) {
+  struct TCase {
+    const char* fluid;
+    double tKelvin, pKPa;
+    int32_t second;
+  };
+  const TCase cases[] = {
+      {"R141b", 476.800538, 6114.76322, kV}, {"R141b", 477.248452, 5382.32019, kH},
+      {"Ammonia", 403.739138, 16938.0673, kU}, {"R11", 469.585358, 4474.26594, kV},
+      {"R12", 383.96666, 4167.84623, kV},    {"R12", 385.084628, 4744.30031, kU},
+      {"R14", 226.85626, 3893.45304, kV},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fluid) + " at " + std::to_string(c.tKelvin) + " K, " + std::to_string(c.pKPa) +
+                 " kPa, (P, " + kKind[c.second] + ")");
+    UseFluid(FluidNumber(c.fluid));
+    const Extended T = c.tKelvin * 1.8L;
+    const TState origin = Solve(kT, T, kP, c.pKPa / 6.894757293168L);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    ASSERT_EQ(origin.value[kX], -100);
+    const TState got = Solve(kP, origin.value[kP], c.second, origin.value[c.second]);
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    EXPECT_NEAR(double(got.value[kT]), double(T), 1e-5 * double(T));
+    EXPECT_EQ(got.value[kX], -100);
+  }
+}
+
+}  // namespace
+}  // namespace voq::martin_hou_pair_check_test
