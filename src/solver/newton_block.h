@@ -47,6 +47,9 @@ void NameLineOfDependence();
 void NoteFactorisation(TFactorHistory& history);
 void NoteRestart(TFactorHistory& history);
 void JudgeConvergedBlock(int32_t b, const TFactorHistory& history);
+// The Newton step from the block's point is within tolerance of each
+// unknown's size (or cannot be judged so).
+bool StepFromPointWithin(Extended tolerance);
 bool DependentAfterFailure(int32_t b, const TSolveOptions& options, const std::vector<Extended>& bestPoint,
                            size_t blockWarningMark);
 

@@ -234,6 +234,51 @@ bool UnknownSizes(std::vector<Extended>& sizes) {
   return true;
 }
 
+}  // namespace
+
+// A residual within the tolerance proves no root by itself: exp(-t/20) -
+// 1E-9 is 3.6E-7 at t = 297, a millionth of the terms it was measured
+// against, with the root 118 further on. The point is taken for a root only
+// when the Newton step from it is also within the tolerance of each
+// unknown's size (the scaled step test of KINSOL beside its scaled residual
+// test; MINPACK hybrd's xtol). The step is the chord step on the factors of
+// the last Jacobian, which costs a solve and no evaluation; a Jacobian the
+// condition estimate finds nearly singular leaves the point to the verdict
+// on a singular set, whose step along its null direction is no distance to
+// a root.
+bool StepFromPointWithin(Extended tolerance) {
+  TProgramUnitRecord& u = NewtonUnit();
+  const SparseLuMemory* memory = SolverState.BlockLuMemory;
+  std::vector<Extended> step, sizes;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = BlockRowEquation(u, p);
+    if (e == nullptr) return true;
+    step.push_back(e->Residual);
+  }
+  if (!UnknownSizes(sizes)) return true;
+  if (u.RangeLast == u.RangeFirst) {
+    // One equation: its derivative is the entry of its unknown, and it is
+    // singular where that derivative over the unknown's size is the
+    // rounding of the row's own scale (a line that is only its given
+    // values' residuals times multipliers).
+    const int32_t v = BlockColumnVariable(u, u.RangeFirst);
+    const TOccurrenceRecord* entry = u.RowHeads[u.RangeFirst];
+    while (entry != nullptr && entry->Variable != v) entry = entry->NextInRow;
+    if (entry == nullptr) return true;
+    const Extended slope = std::fabs(entry->Value) * sizes[0];
+    return std::fabs(step[0]) <= tolerance * slope ||
+           slope < kSingularReciprocalCondition * std::fabs(BlockRowEquation(u, u.RangeFirst)->ResidualScale);
+  }
+  if (memory == nullptr || !SolveWithKeptFactors(u, *memory, step.data(), false)) return true;
+  bool within = true;
+  for (size_t j = 0; j < step.size() && within; ++j) within = std::fabs(step[j]) <= tolerance * sizes[j];
+  if (within) return true;
+  const Extended reciprocal = EstimateBlockCondition(u, *memory).ReciprocalCondition;
+  return reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition;
+}
+
+namespace {
+
 // The residuals of the range's rows (by position from 0) with its unknowns
 // moved by move (by position from 0) from where the block converged; false
 // when a limit would pull a move in or an evaluation fails. The unknowns,

@@ -696,10 +696,13 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       // Changes below the change tolerance have died out only where the
       // step no longer cuts the residual: a step that still halves it is
       // on its way to the root.
+      // A residual within the tolerance is a root only where the step from
+      // it is within the tolerance too (StepFromPointWithin).
       const bool stillConverging = std::fabs(u.MaxResidual) < kStillConverging * u.PreviousMaxResidual;
-      converged = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance ||
+      const bool residualWithin = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
+      converged = (residualWithin && StepFromPointWithin(options.RelativeResidualTolerance)) ||
                   (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3 && !stillConverging);
-      if (converged && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance &&
+      if (converged && residualWithin &&
           !RowsHoldAtThePoint(u, options.RelativeResidualTolerance)) {
         // Steps on from the first point passed, and back to it when they
         // bring no point that holds: a part at its rounding may be moved

@@ -21,6 +21,7 @@
 #include "model/store_state.h"
 #include "model/warnings_window.h"
 #include "platform/host.h"
+#include "solver/block_condition.h"
 #include "solver/blocking.h"
 #include "solver/evaluator.h"
 #include "solver/fed_values.h"
@@ -584,8 +585,18 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // not at once.
     const Extended size = std::min<Extended>(1, std::max({std::fabs(x1), std::fabs(x0), std::fabs(var->Guess)}));
     const Extended change = size > 0 ? std::fabs(x1 - x0) / size : std::fabs(x1 - x0);
+    // A residual within the tolerance is a root only where the step to the
+    // root from it, by the slope last measured, is within the tolerance of
+    // the unknown's size (its guess's, or 1, about 0) as well: 1E-9 beside
+    // exp(-t/20) is within a millionth of its terms at t = 297, 118 short
+    // of its root. A slope at the rounding of the equation's scale fixes
+    // nothing: such a line is the flat line judged below.
+    const Extended typical = var->Guess != 0 ? std::min<Extended>(1, std::fabs(var->Guess)) : 1;
+    const Extended pull = std::max(std::fabs(x1), typical) * lastSlope;
+    const bool stepWithin = std::fabs(r1) <= options.RelativeResidualTolerance * pull ||
+                            pull < kSingularReciprocalCondition * std::fabs(e->ResidualScale);
     converged = i > 1 && ((change < options.ChangeTolerance && h > 3) ||
-                          std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance);
+                          (std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance && stepWithin));
     // An equation with no right side has no size but its terms': once the
     // steps have all but stopped, a residual at their rounding is a root.
     if (!converged && i > 1 && !explicitRightSide && (e->RightSide == 0 || e->ResidualScale != e->RightSide) &&

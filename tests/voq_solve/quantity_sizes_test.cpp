@@ -434,3 +434,24 @@ TEST(QuantitySizesTest, DependentSetGetsItsVerdictWithItsSubExpressionsNamed) {
     }
   }
 }
+
+// A residual within the tolerance is no root where the step to the root
+// from it is not: exp(-kd*t) - 1E-9 is 3.6E-7 at t = 297, a millionth of
+// the terms it started from. By hand, t = ln(1E9)/kd = 414.4653167 for kd =
+// 0.05, from every guess and in every writing: solved alone with its side
+// of zero on either side, through a FUNCTION (a block of one line), and in
+// a block of two.
+TEST(QuantitySizesTest, RootIsProvenWhereItIsAccepted) {
+  const long double root = std::log(1e9L) / 0.05L;
+  const std::vector<std::pair<const char*, const char*>> writings = {
+      {"alone, zero on the left", "kd = 0.05\n0 = exp(-kd*t) - 1E-9\n"},
+      {"alone, zero on the right", "kd = 0.05\nexp(-kd*t) - 1E-9 = 0\n"},
+      {"through a FUNCTION", "FUNCTION f(t, k)\n  f := exp(-k*t) - 1E-9\nEND\nkd = 0.05\nf(t, kd) = 0\n"},
+      {"in a block of two", "kd = 0.05\n0 = exp(-kd*t) - 1E-9 + 0*u\nu - t = 1\n"},
+  };
+  for (const auto& [what, text] : writings) {
+    for (const char* guess : {"1", "10", "100", "300", "414", "500"}) {
+      ExpectSolved(text, {"--guess", std::string("t=") + guess}, "t", root, std::string(what) + ", guess " + guess);
+    }
+  }
+}
