@@ -246,8 +246,9 @@ test-jitter: build
 	  for k in $$(seq 0 $$(($(JITTER_SHARDS) - 1))); do echo "$$t $$k"; done; done | \
 	  $(TEST_ENV) LIBM_JITTER_LONG=$(JITTER_LONG) GTEST_TOTAL_SHARDS=$(JITTER_SHARDS) xargs -P $(JOBS) -L1 \
 	  sh -c 'for s in $(JITTER_SEEDS); do \
-	    if GTEST_SHARD_INDEX=$$1 LD_PRELOAD=$$PWD/libvoq_libm_jitter.so LIBM_JITTER_SEED=$$s ./$$0 --gtest_brief=1 '"$$order"' \
-	      > '$$logs'/$$0.$$1.log 2>&1; then echo "   $$0 shard $$1 seed $$s: passed"; \
+	    if GTEST_SHARD_INDEX=$$1 LD_PRELOAD=$$PWD/libvoq_libm_jitter.so LIBM_JITTER_SEED=$$s \
+	      ./$$0 --gtest_brief=1 '"$$order"' > '$$logs'/$$0.$$1.log 2>&1; then \
+	      echo "   $$0 shard $$1 seed $$s: passed"; \
 	    else echo "== $$0 shard $$1 failed under seed $$s (make test-jitter JITTER_SEEDS=$$s JITTER_BINARIES=$$0,"; \
 	      echo "   GTEST_TOTAL_SHARDS=$(JITTER_SHARDS) GTEST_SHARD_INDEX=$$1, '"$$order"'):"; \
 	      cat '$$logs'/$$0.$$1.log; exit 1; fi; done'; \
