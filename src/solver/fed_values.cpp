@@ -213,10 +213,12 @@ Extended FedTermsAtFixingScales(TEquationRecord* e, const TFeedingEvaluation& ev
 // size of its own terms, sum over every variable w it reads of |w dF/dw|
 // (given values included, each at no less than the terms that fixed it:
 // a named residual s = a^2 - K read as exp(y)*s holds only rounding), and
-// each column multiplied by its unknown's size: B_ij = |dF_i/dx_j| s_j /
-// T_i, the relative move of row i's terms for a relative move of unknown
-// j. The condition estimate equilibrates rows and
-// columns by their largest entries instead, which lifts a column or row of
+// each column multiplied by its unknown's size: B_ij = dF_i/dx_j s_j / T_i,
+// the relative move of row i's terms for a relative move of unknown j,
+// with its sign: x + 1E3*y = 3 beside x - 1E3*y = q is regular, though
+// its entries' magnitudes, (2/3, 1/3) and (1/2, 1/4), are proportional.
+// The condition estimate equilibrates rows and columns by their largest
+// entries instead, which lifts a column or row of
 // difference-quotient noise to full size: a multiplier of 1E8 that keeps
 // an exponential of y beside a line met to its rounding, or y gone to where
 // its own exponentials vanish, leaves y's column at 1E-18 of every row's
@@ -245,7 +247,7 @@ bool SingularBesideTermSizes(const TProgramUnitRecord& u, const std::vector<TEqu
       if (at == unknowns.end()) continue;
       const size_t j = static_cast<size_t>(at - unknowns.begin());
       if (!std::isfinite(o->Value)) return false;
-      b[i * m + j] = std::fabs(o->Value) * sizes[j] / terms;
+      b[i * m + j] = o->Value * sizes[j] / terms;
     }
   }
   std::vector<size_t> rows(m), columns(m);

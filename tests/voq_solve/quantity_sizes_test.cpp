@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -452,6 +453,35 @@ TEST(QuantitySizesTest, RootIsProvenWhereItIsAccepted) {
   for (const auto& [what, text] : writings) {
     for (const char* guess : {"1", "10", "100", "300", "414", "500"}) {
       ExpectSolved(text, {"--guess", std::string("t=") + guess}, "t", root, std::string(what) + ", guess " + guess);
+    }
+  }
+}
+
+// x + c*y = 3 beside x - c*y = q, q = 1: adding and subtracting gives
+// x = (3 + q)/2 = 2 and y = (3 - q)/(2c) = 1/c (hand calculation). A
+// coefficient only rescales y, so no size of it makes the set singular:
+// with q given, computed by a line of its own, or the root given as the
+// guess, and with x and y measured in mm and micron (or micron and mm)
+// through CONVERT, where they are 2E3 and 1E6/c, or 2E6 and 1E3/c. Every
+// coefficient above 1E2 or below 1E-2 was refused as singular.
+TEST(QuantitySizesTest, CoefficientThatRescalesAnUnknownLeavesTheSetRegular) {
+  for (const char* c : {"1E-6", "1E-5", "1E-4", "1E-3", "1E-2", "0.1", "1", "10", "1E2", "1E3", "1E4", "1E5",
+                        "1E6"}) {
+    const long double value = std::strtold(c, nullptr);
+    const std::string set = std::string("x + y*") + c + " = 3\nx - y*" + c + " = q\n";
+    const std::string what = std::string("coefficient ") + c;
+    ExpectSolved("q = 1\n" + set, {}, "y", 1 / value, what + ", q given");
+    ExpectSolved("q = 1\n" + set, {}, "x", 2, what + ", q given");
+    ExpectSolved("3*q - 1 = 2\n" + set, {}, "y", 1 / value, what + ", q computed");
+    const std::string guess = "y=" + std::to_string(static_cast<double>(1 / value));
+    ExpectSolved("q = 1\n" + set, {"--guess", "x=2", "--guess", guess}, "y", 1 / value, what + ", root as guess");
+    for (const auto& [xUnit, xFactor, yUnit, yFactor] :
+         {std::tuple{"mm", 1e3L, "micron", 1e6L}, std::tuple{"micron", 1e6L, "mm", 1e3L}}) {
+      const std::string units = std::string("ux = CONVERT(") + xUnit + ", m)\nuy = CONVERT(" + yUnit +
+                                ", m)\nq = (1)/ux\nx*ux + y*uy*" + c + " = 3\nx*ux - y*uy*" + c + " = q*ux\n";
+      const std::string in = what + ", x in " + xUnit + ", y in " + yUnit;
+      ExpectSolved(units, {}, "x", 2 * xFactor, in);
+      ExpectSolved(units, {}, "y", yFactor / value, in);
     }
   }
 }

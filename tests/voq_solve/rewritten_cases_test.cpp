@@ -360,7 +360,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"inconsistent_duplicate_chain", TWriting::kOtherUnits, "RN: Error 55 -> Error 51"},
     {"independent_block_under_large_multiplier", TWriting::kOtherUnits, "FR: solved -> Error 55 [start]"},
     {"independent_scaled_line", TWriting::kOtherUnits, "FR: solved -> Error 55 [start]"},
-    {"main_statements_around_module", TWriting::kOtherUnits, "FR: solved -> Error 55"},
     {"minpack_systems", TWriting::kOtherUnits,
      "A0: p1 9.1061467 -> 1.0981593E-05, p2 1.0981593E-05 -> 9.1061467 [start]"},
     {"nearly_dependent_pair", TWriting::kOtherUnits, "W0: x 1 -> 3.0755851, y 1 -> -1.0755851 [start]"},
