@@ -29,6 +29,20 @@
 namespace voq {
 
 namespace martin_hou_detail {
+
+TMartinHouState LiquidAt(Extended T, Extended P) {
+  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
+  TMartinHouState st;
+  st.T = T;
+  st.P = P;
+  st.v = f.v;
+  st.s = f.s;
+  st.u = f.u;
+  st.h = f.u + P * f.v * kMartinHouPvToBtu;
+  st.x = -100;
+  return st;
+}
+
 namespace {
 
 // The request's property kinds.
@@ -98,22 +112,6 @@ Extended Pick(const TMartinHouState& st, int32_t kind) {
     default:
       return st.v;
   }
-}
-
-// The compressed liquid at T and P: the saturated liquid at T (bubble point)
-// lifted to P, as the states from (T, P) are made; at P = Psat(T) the
-// saturated liquid itself.
-TMartinHouState LiquidAt(Extended T, Extended P) {
-  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
-  TMartinHouState st;
-  st.T = T;
-  st.P = P;
-  st.v = f.v;
-  st.s = f.s;
-  st.u = f.u;
-  st.h = f.u + P * f.v * kMartinHouPvToBtu;
-  st.x = -100;
-  return st;
 }
 
 // The single-phase state at T and v on the equation of state. (IsAnswer

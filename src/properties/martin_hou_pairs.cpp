@@ -316,14 +316,7 @@ void RefuseGasBelowCritical(Extended P) {
 // The compressed liquid at T lifted to P (as (T, P) makes it), when it is
 // denser than the critical point; written into `out`.
 bool LiftedLiquidAt(Extended T, Extended P, TMartinHouState& out) {
-  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
-  out.T = T;
-  out.P = P;
-  out.v = f.v;
-  out.s = f.s;
-  out.u = f.u;
-  out.h = f.u + P * f.v * kMartinHouPvToBtu;
-  out.x = -100;
+  out = LiquidAt(T, P);
   return !Failed() && std::isfinite(out.h) && std::isfinite(out.s) && out.v <= Vc();
 }
 
