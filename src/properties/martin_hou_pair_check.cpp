@@ -564,10 +564,9 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
 // 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc. The two
 // often lie close together, on either side of a turn of the value along the
-// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the step where a
-// record's saturated vapour volume leaves the gas root of its isotherm for
-// the dense one (R134a_mh's h at x = 0.35 at 0.9957 and 0.9993 Tc, the step
-// at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
+// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the bend where a
+// record's saturated vapour volume meets the peak of its isotherm's vapour
+// branch (R134a_mh's at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
 // steps growing with the square of the distance, and a point of it nearer
 // the value than both its neighbours is followed to the turn or the step
 // between them (R134a_mh's saturated vapour at 0.9983 Tc has the entropy

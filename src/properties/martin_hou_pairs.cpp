@@ -323,9 +323,9 @@ bool LiftedLiquidAt(Extended T, Extended P, TMartinHouState& out) {
 // Every compressed liquid at P with the value, from TCrit down to 0.8 TCrit
 // on a grid that crowds towards TCrit (steps growing with the square of the
 // distance): there the quality solvers stop short, and a record's liquid
-// values turn where its saturated vapour volume steps from the gas root of
-// its isotherm to the dense one (Ammonia_mh's liquid at 1.45 Pc has one u
-// at 0.9938 and at 0.9958 TCrit) or its liquid fit bends. Each change of
+// values turn where its saturated vapour volume meets the peak of its
+// isotherm's vapour branch (near 0.995 TCrit for Ammonia_mh) or its liquid
+// fit bends. Each change of
 // sign is closed by regula falsi (a step of the value is no root); the
 // liquid at TCrit itself counts within rounding. Of several the stable one
 // (MoreStableAtPressure), true with it in `best`; the error is left as it
