@@ -592,6 +592,9 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
       {"R404A", 344.48384, kX, 0, {kH, kX}},
       {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
       {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
+      // R508B's v at 1.57 Pc turns at 1.0008 Tc, below the search's last
+      // grid point above TCrit: the liquid at 284.32 K was answered.
+      {"R508B", 287.531883, kP, 6152.9797, {kP, kV}},
       // On an isotherm just above TCrit whose h turns (R507A at 1.004 Tc:
       // the same h at 1.250 and 1.260 Pc), the gas at the lower pressure.
       {"R507A", 345.154758, kP, 4642.12246, {kT, kH}}, {"R507A", 343.954839, kP, 4546.91284, {kT, kH}},
