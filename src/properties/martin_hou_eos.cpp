@@ -344,22 +344,27 @@ namespace {
 // The vapour's volume at P on an isotherm at or below Tc, where the
 // isotherm may have loops out to a few critical volumes. The vapour is the
 // stretch of the isotherm that the dilute gas continues: followed in from
-// the ideal gas's volume R T / P, or 4 Vc where that is less (beyond it
-// the records' loops end), by 2 % steps, to the first volume where
-// the isotherm reaches P (the root, closed to rounding) or stops rising
-// (its peak: the vapour's branch ends there, below P). Near Tc a record's
-// vapour-pressure fit can lie above that peak, so the isotherm has no
-// vapour root; the branch's end is then the vapour volume nearest P, and
-// it joins the root continuously where the two meet (Ammonia_mh from 0.995
-// TCrit, R12 from 0.9985: the Newton step from the ideal gas fell onto a
-// dense root or a guess there, and the dome's vapour volume dropped 30 %).
+// 4 Vc (beyond which the records' loops end), or from the ideal gas's
+// volume R T / P where the isotherm at 4 Vc lies above P, by 2 % steps, to
+// the first volume where the isotherm reaches P (the root, closed to
+// rounding) or stops rising (its peak: the vapour's branch ends there,
+// below P). Near Tc a record's vapour-pressure fit can lie above that
+// peak, so the isotherm has no vapour root; the branch's end is then the
+// vapour volume nearest P, and it joins the root continuously where the
+// two meet (Ammonia_mh from 0.995 TCrit, R12 from 0.9985: the Newton step
+// from the ideal gas fell onto a dense root or a guess there, and the
+// dome's vapour volume dropped 30 %).
 // False when the isotherm already lies above P where the walk starts (a
 // gas denser than the ideal one) or the walk meets no positive pressure.
 bool VapourBranchVolume(Extended P, Extended T, Extended& v) {
   const Extended e = TemperatureFunction(T);
   auto f = [&](Extended w) { return PressureOf<double>(w, T, e) - P; };
-  Extended outer = std::fmax(4 * F(kMhVc), F(kMhR) * T / P);
+  Extended outer = 4 * F(kMhVc);
   Extended fOuter = f(outer);
+  if (!(fOuter < 0)) {
+    outer = F(kMhR) * T / P;
+    fOuter = f(outer);
+  }
   if (!(fOuter < 0)) return false;
   const Extended wEnd = std::fmax(F(kMhB), Extended{0}) + 1e-5L;
   TIllinoisLimits limits;
@@ -400,15 +405,18 @@ Extended MartinHouVaporVolume(Extended P, Extended T) {
   const Extended vf = 1 / MartinHouSatLiquidDensity(T);
   if (P - MartinHouSatPressure(T) > 1e-5L && T < tc) return vf;
   if (!(P > 0)) P = 1;
-  // A vapour is never denser than the critical point: where the record's
-  // own critical temperature lies below TCrit (R13's by 3e-5 TCrit) its
-  // isotherm above it rises without a loop to a root inside the liquid's
-  // volume, and the vapour's branch ends at Vc.
-  if (Extended v = 0; T <= tc && VapourBranchVolume(P, T, v)) return std::fmax(v, F(kMhVc));
   int32_t iterations = 0;
   Extended v = MartinHouVolumeIteration(P, T, 1.0L, iterations);
-  if (CoreState.CalcErrorCode > 0 || iterations <= 50) return v;
-  v = MartinHouVolumeIteration(P, T, 0.4L, iterations);
+  if (CoreState.CalcErrorCode > 0) return v;
+  if (iterations > 50) v = MartinHouVolumeIteration(P, T, 0.4L, iterations);
+  // At or below Tc a root beyond 4 Vc is the dilute vapour's (the records'
+  // loops lie inside); nearer, the vapour is found on its branch. A vapour
+  // is never denser than the critical point: where the record's own
+  // critical temperature lies below TCrit (R13's by 3e-5 TCrit) its
+  // isotherm above it rises without a loop to a root inside the liquid's
+  // volume, and the vapour's branch ends at Vc.
+  if (Extended w = 0; T <= tc && !(iterations <= 50 && v >= 4 * F(kMhVc)) && VapourBranchVolume(P, T, w))
+    return std::fmax(w, F(kMhVc));
   if (iterations <= 50) return v;
   v = (F(kMhPc) / P) * F(kMhVc) * (T / tc);
   if (std::fabs(T / tc - 1) > 0.05L) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
