@@ -7,6 +7,7 @@
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/numeric_library.h"
+#include "properties/pair_verification.h"
 #include "properties/properties_state.h"
 
 namespace voq {
@@ -338,16 +339,85 @@ bool MartinHouIsothermFallsToGas(Extended v, Extended T) {
   return true;
 }
 
+namespace {
+
+// The vapour's volume at P on an isotherm at or below Tc, where the
+// isotherm may have loops out to a few critical volumes. The vapour is the
+// stretch of the isotherm that the dilute gas continues: followed in from
+// 4 Vc (beyond which the records' loops end), or from the ideal gas's
+// volume R T / P where the isotherm at 4 Vc lies above P, by 2 % steps, to
+// the first volume where the isotherm reaches P (the root, closed to
+// rounding) or stops rising (its peak: the vapour's branch ends there,
+// below P). Near Tc a record's vapour-pressure fit can lie above that
+// peak, so the isotherm has no vapour root; the branch's end is then the
+// vapour volume nearest P, and it joins the root continuously where the
+// two meet (Ammonia_mh from 0.995 TCrit, R12 from 0.9985: the Newton step
+// from the ideal gas fell onto a dense root or a guess there, and the
+// dome's vapour volume dropped 30 %).
+// False when the isotherm already lies above P where the walk starts (a
+// gas denser than the ideal one) or the walk meets no positive pressure.
+bool VapourBranchVolume(Extended P, Extended T, Extended& v) {
+  const Extended e = TemperatureFunction(T);
+  auto f = [&](Extended w) { return PressureOf<double>(w, T, e) - P; };
+  Extended outer = 4 * F(kMhVc);
+  Extended fOuter = f(outer);
+  if (!(fOuter < 0)) {
+    outer = F(kMhR) * T / P;
+    fOuter = f(outer);
+  }
+  if (!(fOuter < 0)) return false;
+  const Extended wEnd = std::fmax(F(kMhB), Extended{0}) + 1e-5L;
+  TIllinoisLimits limits;
+  limits.RelativeWidth = 1e-15L;
+  for (Extended w = outer / 1.02L; w > wEnd; outer = w, w /= 1.02L) {
+    const Extended fw = f(w);
+    if (!(fw + P > 0)) return false;
+    Extended inner = w;
+    if (!(fw >= 0)) {
+      if (!(DPdVOf(w, T, e) > 0)) {
+        fOuter = fw;
+        continue;
+      }
+      // The isotherm falls again inside w: its peak, where dP/dv changes
+      // sign, closed by bisection.
+      Extended lo = w, hi = outer;
+      for (int i = 0; i < 64 && hi - lo > 1e-15L * hi; ++i) {
+        const Extended mid = (lo + hi) / 2;
+        (DPdVOf(mid, T, e) > 0 ? lo : hi) = mid;
+      }
+      inner = hi;
+      if (!(f(inner) >= 0)) {
+        v = inner;
+        return true;
+      }
+    }
+    const TIllinoisRoot root = IllinoisRoot(f, inner, f(inner), outer, fOuter, limits);
+    v = root.X;
+    return !root.Failed;
+  }
+  return false;
+}
+
+}  // namespace
+
 Extended MartinHouVaporVolume(Extended P, Extended T) {
   const Extended tc = F(kMhTc);
   const Extended vf = 1 / MartinHouSatLiquidDensity(T);
   if (P - MartinHouSatPressure(T) > 1e-5L && T < tc) return vf;
+  if (!(P > 0)) P = 1;
   int32_t iterations = 0;
   Extended v = MartinHouVolumeIteration(P, T, 1.0L, iterations);
-  if (CoreState.CalcErrorCode > 0 || iterations <= 50) return v;
-  v = MartinHouVolumeIteration(P, T, 0.4L, iterations);
+  if (CoreState.CalcErrorCode > 0) return v;
+  if (iterations > 50) v = MartinHouVolumeIteration(P, T, 0.4L, iterations);
+  // At or below Tc a root beyond 4 Vc is the dilute vapour's (the records'
+  // loops lie inside); nearer, the vapour is found on its branch. A vapour
+  // is never denser than the critical point: where the record's own
+  // critical temperature lies below TCrit (R13's by 3e-5 TCrit) its
+  // isotherm above it rises without a loop to a root inside the liquid's
+  // volume, and the vapour's branch ends at Vc.
+  if (Extended w = 0; T <= tc && !(iterations <= 50 && v >= 4 * F(kMhVc)) && VapourBranchVolume(P, T, w))
+    return std::fmax(w, F(kMhVc));
   if (iterations <= 50) return v;
-  if (!(P > 0)) P = 1;
   v = (F(kMhPc) / P) * F(kMhVc) * (T / tc);
   if (std::fabs(T / tc - 1) > 0.05L) CoreState.CalcErrorCode = kMsgPropertyNoConvergence;
   return v;

@@ -29,6 +29,20 @@
 namespace voq {
 
 namespace martin_hou_detail {
+
+TMartinHouState LiquidAt(Extended T, Extended P) {
+  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
+  TMartinHouState st;
+  st.T = T;
+  st.P = P;
+  st.v = f.v;
+  st.s = f.s;
+  st.u = f.u;
+  st.h = f.u + P * f.v * kMartinHouPvToBtu;
+  st.x = -100;
+  return st;
+}
+
 namespace {
 
 // The request's property kinds.
@@ -98,22 +112,6 @@ Extended Pick(const TMartinHouState& st, int32_t kind) {
     default:
       return st.v;
   }
-}
-
-// The compressed liquid at T and P: the saturated liquid at T (bubble point)
-// lifted to P, as the states from (T, P) are made; at P = Psat(T) the
-// saturated liquid itself.
-TMartinHouState LiquidAt(Extended T, Extended P) {
-  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
-  TMartinHouState st;
-  st.T = T;
-  st.P = P;
-  st.v = f.v;
-  st.s = f.s;
-  st.u = f.u;
-  st.h = f.u + P * f.v * kMartinHouPvToBtu;
-  st.x = -100;
-  return st;
 }
 
 // The single-phase state at T and v on the equation of state. (IsAnswer
@@ -566,10 +564,9 @@ bool SaturationLineForPair(int32_t kind1, Extended value1, Extended x) {
 // of the one at 0.93 Tc; R11's entropy at x = 0.74 is the same at 241.5 and
 // 251.9 K). Such a state lies within |found - 0.7 Tc| of 0.7 Tc. The two
 // often lie close together, on either side of a turn of the value along the
-// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the step where a
-// record's saturated vapour volume leaves the gas root of its isotherm for
-// the dense one (R134a_mh's h at x = 0.35 at 0.9957 and 0.9993 Tc, the step
-// at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
+// line (R14's h at x = 0.82 at 0.924 and 0.933 Tc) or of the bend where a
+// record's saturated vapour volume meets the peak of its isotherm's vapour
+// branch (R134a_mh's at 0.998 Tc): the grid of 64 temperatures crowds towards `found`, its
 // steps growing with the square of the distance, and a point of it nearer
 // the value than both its neighbours is followed to the turn or the step
 // between them (R134a_mh's saturated vapour at 0.9983 Tc has the entropy

@@ -211,26 +211,28 @@ bool GasAboveCriticalWithValue(Extended P, Extended TMartinHouState::*field, Ext
   // Where the isobar's value turns (R404A's v at 1.6 Pc has its least value
   // at 1.020 Tc), the two states on either side of the turn can lie within
   // one step of the grid, which then keeps its sign: a point nearer the
-  // value than both its neighbours is followed to the turn itself (golden
-  // section), and the turn joins the points, so that each side is
-  // bracketed.
+  // value than both its neighbours, or the edge nearer than the point above
+  // it (R508B's v at 1.57 Pc turns at 1.0008 Tc, below the grid's last
+  // point), is followed to the turn itself (golden section), and the turn
+  // joins the points, so that each side is bracketed.
   std::array<Extended, 128> at{};
   std::array<Extended, 128> by{};
   int n = 0;
   for (int k = 0; k < points; ++k) {
     at[n] = grid[k];
     by[n++] = values[k];
-    if (k == 0 || k + 1 >= points) continue;
-    const Extended before = values[k - 1], here = values[k], after = values[k + 1];
-    if (!(std::fabs(here) < std::fabs(before) && std::fabs(here) < std::fabs(after)) || (here > 0) != (before > 0) ||
-        (here > 0) != (after > 0))
+    if (k == 0) continue;
+    const bool atEdge = k + 1 >= points;
+    const Extended before = values[k - 1], here = values[k], after = atEdge ? here : values[k + 1];
+    if (!(std::fabs(here) < std::fabs(before) && (atEdge || std::fabs(here) < std::fabs(after))) ||
+        (here > 0) != (before > 0) || (here > 0) != (after > 0))
       continue;
     // A point off the gas branch counts as far from the value.
     auto off = [&](Extended t) {
       const Extended v = f(t);
       return valid ? v : here > 0 ? Extended{INFINITY} : -Extended{INFINITY};
     };
-    const Extended turn = FollowTurn(off, grid[k + 1], grid[k - 1], here > 0 ? 1 : -1, tc);
+    const Extended turn = FollowTurn(off, atEdge ? grid[k] : grid[k + 1], grid[k - 1], here > 0 ? 1 : -1, tc);
     const Extended fTurn = f(turn);
     if (valid && (fTurn > 0) != (here > 0)) {
       // In the grid's order, from the top of the isobar down.
@@ -316,23 +318,16 @@ void RefuseGasBelowCritical(Extended P) {
 // The compressed liquid at T lifted to P (as (T, P) makes it), when it is
 // denser than the critical point; written into `out`.
 bool LiftedLiquidAt(Extended T, Extended P, TMartinHouState& out) {
-  const TTwoPhaseValues f = TwoPhaseValues(T, 0, MartinHouSatPressure(T));
-  out.T = T;
-  out.P = P;
-  out.v = f.v;
-  out.s = f.s;
-  out.u = f.u;
-  out.h = f.u + P * f.v * kMartinHouPvToBtu;
-  out.x = -100;
+  out = LiquidAt(T, P);
   return !Failed() && std::isfinite(out.h) && std::isfinite(out.s) && out.v <= Vc();
 }
 
 // Every compressed liquid at P with the value, from TCrit down to 0.8 TCrit
 // on a grid that crowds towards TCrit (steps growing with the square of the
 // distance): there the quality solvers stop short, and a record's liquid
-// values turn where its saturated vapour volume steps from the gas root of
-// its isotherm to the dense one (Ammonia_mh's liquid at 1.45 Pc has one u
-// at 0.9938 and at 0.9958 TCrit) or its liquid fit bends. Each change of
+// values turn where its saturated vapour volume meets the peak of its
+// isotherm's vapour branch (near 0.995 TCrit for Ammonia_mh) or its liquid
+// fit bends. Each change of
 // sign is closed by regula falsi (a step of the value is no root); the
 // liquid at TCrit itself counts within rounding. Of several the stable one
 // (MoreStableAtPressure), true with it in `best`; the error is left as it

@@ -42,6 +42,11 @@ TTwoPhaseValues TwoPhaseValues(Extended T, Extended x, Extended P);
 void TwoPhaseAt(Extended T, Extended x, Extended P);
 inline Extended TwoPhaseEnergyAt(Extended T, Extended x, Extended P) { return TwoPhaseValues(T, x, P).u; }
 
+// The compressed liquid at T and P: the saturated liquid at T (bubble point)
+// lifted to P, as the states from (T, P) are made; at P = Psat(T) the
+// saturated liquid itself.
+TMartinHouState LiquidAt(Extended T, Extended P);
+
 // Compressed liquid from the saturated liquid in the state: x = -100, the
 // given pressure, h = u + P v 0.18509.
 void SubcooledEstimate(Extended givenP);

@@ -105,13 +105,23 @@ void PolishSaturationTemperature(Extended& t, MartinHouResidual residual, Extend
 }  // namespace
 
 void MartinHouSatTemperatures(Extended P, bool isBlend, Extended& Tb, Extended& Td) {
-  Extended t = 0.8L * IterationField(kMhTc);
+  const Extended tc = IterationField(kMhTc);
+  // A pressure the line reaches by TCrit has its saturation temperature at
+  // or below TCrit: the secant's last bits past it would put the saturated
+  // vapour on a supercritical isotherm, whose root at that pressure is the
+  // dense fluid's, not the end of the vapour's branch.
+  auto atMostCritical = [&](Extended& t, MartinHouResidual residual) {
+    if (!Failed() && t > tc && residual(tc, P, 0) >= 0) t = tc;
+  };
+  Extended t = 0.8L * tc;
   MartinHouSecantSolve(t, MartinHouBubbleResidual, 1e-5L, P, 0);
   PolishSaturationTemperature(t, MartinHouBubbleResidual, P);
+  atMostCritical(t, MartinHouBubbleResidual);
   Tb = t;
   if (isBlend) {
     MartinHouSecantSolve(t, MartinHouDewResidual, 1e-5L, P, 0);
     PolishSaturationTemperature(t, MartinHouDewResidual, P);
+    atMostCritical(t, MartinHouDewResidual);
     Td = t;
   } else {
     Td = Tb;

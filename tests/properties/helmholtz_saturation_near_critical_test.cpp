@@ -18,6 +18,7 @@
 #include "properties/fluid_catalog.h"
 #include "properties/helmholtz_eos.h"
 #include "properties/helmholtz_state.h"
+#include "properties/properties_state.h"
 #include "properties/substance_factory.h"
 
 namespace voq::helmholtz_saturation_near_critical_test {
@@ -195,6 +196,52 @@ TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesAMicrokelvinBelowTCrit)
       EXPECT_EQ(CoreState.CalcErrorCode, kMsgDataNotAvailableAtState) << name << " " << static_cast<double>(x);
     }
   }
+}
+
+// The saturated states of TCrit are the limit of those below it, for every
+// high-accuracy fluid. Where an equation's own critical point lies above
+// TCrit, (T, x) at TCrit gave that point's own density and pressure: R23's
+// liquid stepped from 0.868 to 1 times the critical volume and its vapour
+// from 1.215 in the last microkelvin, Air_ha's vapour from 1.266, helium's,
+// carbon monoxide's, ammonia's, R134a's and oxygen's by 7-11 %, and the
+// vapour pressure fell. Now each side's P at TCrit lies within 1e-3 of the
+// one a microkelvin below, and its v too, up to the gap that the
+// coexisting phases still have there by the critical scaling law,
+// (rho_L - rho_V)/(2 rho_c) = B (1 - T/Tc)^beta with beta = 0.325 and B
+// about 1.5 to 2 (Sengers and Levelt Sengers, Annu. Rev. Phys. Chem. 37
+// (1986) 189): carbon dioxide's equation meets TCrit itself, and its sides
+// a microkelvin below lie 0.2 % from the critical volume. Where the
+// equation has no phase equilibrium a microkelvin below TCrit (its own
+// critical point lies below: R123, ethylene, hydrogen, n-hexane) that side
+// is refused with error 142 and TCrit answers with the critical point.
+TEST(HelmholtzSaturationNearCriticalTest, SaturatedStatesAtTCritAreTheLimitFromBelow) {
+  testing::UseSiMassKpaKjK();
+  int fluids = 0;
+  for (int32_t row = 1; row <= PropertiesState.SubstanceCount; ++row) {
+    if (PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Kind != -2) continue;
+    CoreState.CalcErrorCode = 0;
+    std::unique_ptr<TSubstanceBase> base(CreatePropertyObject(row));
+    auto* o = dynamic_cast<TGeneralEosSubstance*>(base.get());
+    if (o == nullptr) continue;
+    ++fluids;
+    const std::string name = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name;
+    const Extended gap = 2 * 2 * std::pow(1e-6L / o->TCrit, 0.325L);
+    for (const Extended x : {0.0L, 1.0L}) {
+      const std::string at = name + " x = " + std::to_string(static_cast<double>(x));
+      const std::array<Extended, 8> below = State(*o, kT, o->TCrit - 1e-6L, kX, x);
+      const int32_t belowError = CoreState.CalcErrorCode;
+      const std::array<Extended, 8> top = State(*o, kT, o->TCrit, kX, x);
+      EXPECT_EQ(CoreState.CalcErrorCode, 0) << at;
+      CoreState.CalcErrorCode = 0;
+      if (belowError != 0) {
+        EXPECT_EQ(belowError, kMsgDataNotAvailableAtState) << at;
+        continue;
+      }
+      EXPECT_NEAR(static_cast<double>(top[kPressure] / below[kPressure]), 1, 1e-3) << at;
+      EXPECT_NEAR(static_cast<double>(top[kVolume] / below[kVolume]), 1, static_cast<double>(1e-3L + gap)) << at;
+    }
+  }
+  EXPECT_GE(fluids, 30);
 }
 
 // The saturated liquid and vapour a microkelvin's pressure below PCrit:

@@ -93,6 +93,26 @@ bool Evaluate(const TState& g, TState& again) {
   return true;
 }
 
+// Whether `got`, another state than `origin`, is the one of the two that
+// the phase rule names for the pair (k1, k2): a state of the record with
+// both values (its own evaluation gives them back to 1e-6), of a quality's
+// two the one nearer 0.7 TCrit, of a pressure's two the stable one (of
+// greater entropy, or of smaller enthalpy where the entropy is given).
+bool RuleNamesOther(const TState& got, const TState& origin, int32_t k1, int32_t k2) {
+  TState again;
+  if (!Evaluate(got, again)) return false;
+  for (const int32_t k : {k1, k2}) {
+    if (!(std::fabs(again.value[k] - origin.value[k]) <= 1e-6L * std::fmax(std::fabs(origin.value[k]), 1.0L)))
+      return false;
+  }
+  if (k2 == kX) {
+    const Extended middle = 0.7L * PropertiesState.MartinHouCurrentFluid[kMhTc];
+    return std::fabs(got.value[kT] - middle) < std::fabs(origin.value[kT] - middle);
+  }
+  if (k1 == kP) return k2 == kS ? got.value[kH] < origin.value[kH] : got.value[kS] > origin.value[kS];
+  return false;
+}
+
 // 0.2 % of the value, with floors for the energies and entropies whose zero
 // is the reference state's (Btu/lbm, Btu/(lbm R)): the solvers stop at a
 // relative step of 1e-5 in T, and near Tc the liquid's energy rises by
@@ -296,17 +316,12 @@ TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     const TState got = Solve(c.first, origin.value[c.first], c.second, origin.value[c.second]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
-    if (c.first == kP && P > PropertiesState.MartinHouCurrentFluid[kMhPc] && got.value[kX] == 100 &&
-        origin.value[kX] == -100) {
-      // The liquid at TCrit and the gas above it at the same pressure that
-      // has its value: the stable one of the two, of greater entropy (or of
-      // smaller enthalpy where the entropy is given), whose own (T, P) has
-      // the value.
-      const TState again = Solve(kT, got.value[kT], kP, got.value[kP]);
-      ASSERT_EQ(CoreState.CalcErrorCode, 0);
-      EXPECT_NEAR(double(again.value[c.second]), double(origin.value[c.second]),
-                  1e-6 * std::fabs(double(origin.value[c.second])));
-      EXPECT_TRUE(c.second == kS ? got.value[kH] < origin.value[kH] : got.value[kS] > origin.value[kS]);
+    if (c.first == kP && P > PropertiesState.MartinHouCurrentFluid[kMhPc] &&
+        std::fabs(got.value[kT] - T) > 1e-4L * T) {
+      // The liquid at TCrit and another state at the same pressure that has
+      // its value (the gas above TCrit, or a liquid below it whose values
+      // turn): the stable one of the two.
+      EXPECT_TRUE(RuleNamesOther(got, origin, c.first, c.second)) << double(got.value[kT]);
       continue;
     }
     EXPECT_NEAR(double(got.value[kT]), double(T), 1e-4 * double(T));
@@ -314,22 +329,38 @@ TEST(MartinHouPairCheck, ReportedRoadsGiveTheirOriginBack) {
   }
 }
 
-// Ammonia's record at 11,000 kPa (0.973 Pc): its saturated vapour has 1054
+// Ammonia's record at 11,000 kPa (0.973 Pc): its saturated vapour had 1054
 // kJ/kg and its gas 0.2 K above the saturation temperature already 1223
-// kJ/kg, so no state of the record has an enthalpy between (a user's sweep
-// of 1060 to 1180 kJ/kg). (P, h) there is refused, never answered with a
-// state of other values; the saturated vapour and the gas beyond answer.
-TEST(MartinHouPairCheck, AmmoniaBetweenItsVapourAndItsGasIsRefused) {
+// kJ/kg, a step of the vapour's volume onto a dense root of its isotherm,
+// and (P, h) between was refused. The vapour now ends its isotherm's branch
+// and joins the gas: a user's sweep of h from the vapour to the gas 0.2 K
+// above answers states of its own values, or refuses (error 210), and the
+// ends answer themselves.
+TEST(MartinHouPairCheck, AmmoniaBetweenItsVapourAndItsGasIsItsOwnStateOrRefused) {
   UseFluid(FluidNumber("Ammonia"));
   const Extended P = 11000 / 6.894757L;
   const TState vapour = Solve(kP, P, kX, 1);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
   const TState gas = Solve(kT, vapour.value[kT] + 0.36L, kP, P);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  ASSERT_GT(gas.value[kH] - vapour.value[kH], 0.1L * std::fabs(vapour.value[kH]));
+  ASSERT_GT(gas.value[kH], vapour.value[kH]);
   for (const double share : {0.05, 0.4, 0.7}) {
-    Solve(kP, P, kH, vapour.value[kH] + share * (gas.value[kH] - vapour.value[kH]));
-    EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << share;
+    const TState origin = [&] {
+      TState o;
+      o.value[kP] = P;
+      o.value[kH] = vapour.value[kH] + share * (gas.value[kH] - vapour.value[kH]);
+      return o;
+    }();
+    const TState got = Solve(kP, P, kH, origin.value[kH]);
+    if (CoreState.CalcErrorCode != 0) {
+      EXPECT_EQ(CoreState.CalcErrorCode, kMsgPropertyNoConvergence) << share;
+      continue;
+    }
+    TState again;
+    ASSERT_TRUE(Evaluate(got, again)) << share;
+    EXPECT_NEAR(double(again.value[kP]), double(P), 1e-6 * double(P)) << share;
+    EXPECT_NEAR(double(again.value[kH]), double(origin.value[kH]), 1e-6 * std::fabs(double(origin.value[kH])))
+        << share;
   }
   for (const TState* end : {&vapour, &gas}) {
     const TState got = Solve(kP, P, kH, end->value[kH]);
@@ -511,8 +542,10 @@ TEST(MartinHouPairCheck, AtTCritALineAbovePCritAnswersItsOwnStates) {
         SCOPED_TRACE(std::string(name) + " at TCrit, x " + std::to_string(x) + ", (P, " + kKind[second] + ")");
         const TState got = Solve(kP, origin.value[kP], second, origin.value[second]);
         ASSERT_EQ(CoreState.CalcErrorCode, 0);
-        EXPECT_NEAR(double(got.value[kT]), double(tc), 1e-6 * double(tc));
-        EXPECT_NEAR(double(got.value[kX]), x, 1e-3);
+        // The line state, or the stable one of two at the pressure.
+        if (std::fabs(got.value[kT] - tc) <= 1e-6L * tc && std::fabs(got.value[kX] - x) <= 1e-3L) continue;
+        EXPECT_TRUE(RuleNamesOther(got, origin, kP, second))
+            << "T " << double(got.value[kT]) << " x " << double(got.value[kX]);
       }
     }
   }
@@ -526,10 +559,11 @@ namespace {
 
 // Two states of a pair that lie close together, on either side of a turn
 // of the value: along a quality's line near the top (R14's h at x = 0.82
-// peaks near 0.93 Tc) or across the step where a record's saturated vapour
-// volume leaves the gas root of its isotherm for the dense one (R134a_mh
-// 0.998 Tc, R12 0.9985, Ammonia_mh 0.995); on an isobar above PCrit where a
-// blend's volume has its least value (R404A's at 1.6 Pc near 1.020 Tc).
+// peaks near 0.93 Tc) or across the bend where a record's saturated vapour
+// volume meets the peak of its isotherm's vapour branch (R134a_mh 0.998
+// Tc, R12 0.9985, Ammonia_mh 0.995; a step until that was mended); on an
+// isobar above PCrit where a blend's volume has its least value (R404A's
+// at 1.6 Pc near 1.020 Tc).
 // The searches for the other state stepped over both, or closed on the step
 // itself: the quality pairs
 // answered the state farther from 0.7 TCrit (R134a_mh's (h, x) at 0.99565
@@ -558,6 +592,9 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
       {"R404A", 344.48384, kX, 0, {kH, kX}},
       {"R14", 210.131011, kX, 0.8212, {kH, kX}},   {"R404A", 352.22433, kP, 6018.91124, {kP, kV}},
       {"R404A", 359.375211, kP, 7381.33516, {kP, kV}}, {"R507A", 359.180664, kP, 7272.35569, {kP, kV}},
+      // R508B's v at 1.57 Pc turns at 1.0008 Tc, below the search's last
+      // grid point above TCrit: the liquid at 284.32 K was answered.
+      {"R508B", 287.531883, kP, 6152.9797, {kP, kV}},
       // On an isotherm just above TCrit whose h turns (R507A at 1.004 Tc:
       // the same h at 1.250 and 1.260 Pc), the gas at the lower pressure.
       {"R507A", 345.154758, kP, 4642.12246, {kT, kH}}, {"R507A", 343.954839, kP, 4546.91284, {kT, kH}},
@@ -572,8 +609,12 @@ TEST(MartinHouPairCheck, TwinsOnEitherSideOfATurnAreBothFound) {
     const TState got = Solve(c.pair[0], origin.value[c.pair[0]], c.pair[1], origin.value[c.pair[1]]);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
     if (c.kind2 == kX) {
-      // The state itself: of the two the nearer 0.7 TCrit.
-      EXPECT_NEAR(double(got.value[kT]), double(T), 1e-5 * double(T));
+      // The state itself, of the two the nearer 0.7 TCrit, or a third one
+      // nearer still with the value.
+      if (std::fabs(got.value[kT] - T) > 1e-5L * T) {
+        EXPECT_TRUE(RuleNamesOther(got, origin, c.pair[0], c.pair[1])) << double(got.value[kT]);
+        continue;
+      }
       EXPECT_NEAR(double(got.value[kX]), c.second, 1e-4);
       continue;
     }

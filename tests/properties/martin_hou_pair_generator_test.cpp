@@ -240,9 +240,9 @@ std::string WhyWrong(TMartinHouSubstance& o, const TState& got, const TState& as
 // The roads whose answer of two states the rule must name: every pair of a
 // quality, a pressure above PCrit with h, u, s or v, a temperature at or
 // above TCrit with h, u or s, also in the last thousandths below TCrit,
-// where a record's saturated vapour volume steps onto the isotherm's dense
-// root (R134a_mh's 0.74 K below TCrit, Ammonia_mh's 2 K) and a quality's
-// values turn. Elsewhere another state with both values is counted but not
+// where a record's saturated vapour volume meets the peak of its
+// isotherm's vapour branch (R134a_mh's 0.74 K below TCrit, Ammonia_mh's
+// 2 K) and a quality's values turn. Elsewhere another state with both values is counted but not
 // yet held to the rule: the pairs of two of h, u, s and v.
 bool RuleKept(TSubstanceBase& o, const TState& origin, int32_t k1, int32_t k2) {
   if (k2 == kX) return true;

@@ -90,48 +90,69 @@ TEST(MartinHouReportedStates, NoStateBelowTheCoVolume) {
 }
 
 // A blend's two-phase state of quality x at T has its vapour at the
-// pressure Pb + x (Pd - Pb) that (T, x) gives it; (h, x) and (u, x) must name
-// that state, at that pressure. They took the bubble pressure of the
-// temperature found: R410A at 270 K and x = 0.3 came back at 723.1187 kPa
-// for 722.4089, R508B 9.6e-4 off at every quality. Every blend record
-// (R507A, an azeotrope, has one saturation pressure),
-// seeded qualities and temperatures up to 0.97 Tc, the ends x = 0 and 1
-// among them.
-TEST(MartinHouReportedStates, BlendQualityPairsAnswerAtTheirQualitysPressure) {
-  std::mt19937 random(193);
-  std::uniform_real_distribution<double> unit(0, 1);
-  for (const char* name : {"R404A", "R407C", "R410A", "R508B"}) {
-    auto blend = Fluid(name);
+// pressure Pb + x (Pd - Pb) that (T, x) gives it; every quality pair, (h, x),
+// (u, x), (s, x) and (v, x), must name that state, at that pressure. (h, x)
+// and (u, x) took the bubble pressure of the temperature found: R410A at
+// 270 K and x = 0.3 came back at 723.1187 kPa for 722.4089, R508B 9.6e-4 off
+// at every quality. Every Martin-Hou fluid of the catalogue whose bubble and
+// dew pressures differ (R507A, an azeotrope, has one), seeded
+// qualities with the ends and temperatures from 0.5 to 0.99 Tc. Where one
+// value of a quality belongs to two temperatures (the saturated vapour's h
+// turns below Tc) the answer may be the other one, nearer 0.7 Tc, which
+// must itself have the value at that quality; its pressure is still the
+// one (T, x) gives it.
+TEST(MartinHouReportedStates, BlendQualityPairsAnswerTheStateTheirTemperatureAndQualityName) {
+  testing::UseSiMassKpaKjK();
+  int blends = 0;
+  for (int32_t row = 1; row <= PropertiesState.SubstanceCount; ++row) {
+    ClearCalcError();
+    PropertiesState.MartinHouLastFluid = -99;
+    std::unique_ptr<TSubstanceBase> base(CreatePropertyObject(row));
+    auto* blend = dynamic_cast<TMartinHouSubstance*>(base.get());
+    if (blend == nullptr || blend->Coefficients == nullptr) continue;
     const Extended tc = blend->T_crit();
     // A blend: its bubble and dew pressures differ.
-    ASSERT_GT(Call(*blend, kP, kT, 0.8L * tc, kX, 0) - Call(*blend, kP, kT, 0.8L * tc, kX, 1), 1e-3L) << name;
+    const Extended bubble = Call(*blend, kP, kT, 0.8L * tc, kX, 0);
+    if (!(bubble - Call(*blend, kP, kT, 0.8L * tc, kX, 1) > 1e-6L * bubble)) continue;
+    ++blends;
+    const std::string name = PropertiesState.SubstanceCatalog[static_cast<size_t>(row)].Name;
     // From the blend's lowest temperature (K here), where its record begins.
-    auto* record = dynamic_cast<TMartinHouSubstance*>(blend.get());
-    ASSERT_NE(record, nullptr);
-    const Extended tLow = std::fmax(MartinHouLowestTemperature(record->FluidNumber) / 1.8L * 1.001L, 0.55L * tc);
+    const Extended tLow = std::fmax(MartinHouLowestTemperature(blend->FluidNumber) / 1.8L * 1.001L, 0.5L * tc);
+    std::mt19937 random(193 + static_cast<uint32_t>(row));
+    std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 40; ++i) {
       ClearCalcError();
-      const Extended T = i == 0 ? 270 : tLow + (0.97L * tc - tLow) * unit(random);
-      const Extended x = i == 0 ? 0.3L : i % 10 == 1 ? 0 : i % 10 == 2 ? 1 : unit(random);
+      const bool r410a270 = i == 0 && name == "R410A";
+      const Extended T = r410a270 ? 270 : tLow + (0.99L * tc - tLow) * unit(random);
+      const Extended x = r410a270 ? 0.3L : i % 10 == 1 ? 0 : i % 10 == 2 ? 1 : unit(random);
       const Extended P = Call(*blend, kP, kT, T, kX, x);
-      const Extended h = Call(*blend, kH, kT, T, kX, x);
-      const Extended u = Call(*blend, kU, kT, T, kX, x);
       ASSERT_EQ(CoreState.CalcErrorCode, 0) << name << " " << double(T);
-      for (const auto& [kind, value] : {std::pair{kH, h}, std::pair{kU, u}}) {
-        SCOPED_TRACE(std::string(name) + (kind == kH ? " (h, x)" : " (u, x)") + " at T " + std::to_string(double(T)) +
-                     " x " + std::to_string(double(x)));
-        ClearCalcError();
-        const Extended pFound = Call(*blend, kP, kind, value, kX, x);
-        const Extended tFound = Call(*blend, kT, kind, value, kX, x);
+      for (const int32_t kind : {kH, kU, kS, kV}) {
+        const Extended value = Call(*blend, kind, kT, T, kX, x);
         ASSERT_EQ(CoreState.CalcErrorCode, 0);
-        // Near the top of the line one h or u of a quality can belong to
-        // two temperatures; the pressure is always that of the one found.
-        const Extended pOwn = tFound == T ? P : Call(*blend, kP, kT, tFound, kX, x);
+        SCOPED_TRACE(name + " (" + testing::kKind[kind] + ", x) at T " + std::to_string(double(T)) + " x " +
+                     std::to_string(double(x)));
+        const Extended tFound = Call(*blend, kT, kind, value, kX, x);
+        const Extended pFound = Call(*blend, kP, kind, value, kX, x);
+        ASSERT_EQ(CoreState.CalcErrorCode, 0);
+        if (std::fabs(tFound - T) > 1e-4L * T) {
+          // The other temperature of the value: nearer 0.7 Tc, with the value.
+          EXPECT_LT(std::fabs(tFound - 0.7L * tc), std::fabs(T - 0.7L * tc));
+          const Extended again = Call(*blend, kind, kT, tFound, kX, x);
+          EXPECT_NEAR(double(again), double(value), 1e-6 * std::fmax(std::fabs(double(value)), 1.0));
+        } else {
+          // The drawn state itself (the searches stop at a relative step
+          // of 1e-5 in T, and have met the value far closer than that).
+          EXPECT_NEAR(double(tFound), double(T), 1e-6 * double(T));
+          EXPECT_NEAR(double(pFound), double(P), 1e-5 * double(P));
+        }
+        const Extended pOwn = Call(*blend, kP, kT, tFound, kX, x);
         EXPECT_NEAR(double(pFound), double(pOwn), 1e-7 * double(pOwn));
         EXPECT_EQ(CoreState.CalcErrorCode, 0);
       }
     }
   }
+  EXPECT_GE(blends, 4);
 }
 
 }  // namespace
