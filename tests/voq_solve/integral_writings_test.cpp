@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,7 @@ namespace {
 using voq::testing::DoubleText;
 using voq::testing::PrintedValues;
 using voq::testing::RunVoqSolve;
+using voq::testing::SecondColumn;
 using voq::testing::SolverRun;
 using voq::testing::WriteTempFile;
 
@@ -92,15 +93,11 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
     const SolverRun r = RunVoqSolve(
         {"--table", WriteTempFile("decay.csv", csv), "--digits", "17", WriteTempFile("decay_table.txt", equations)});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    for (const long double y0 : sweep) {
-      ASSERT_TRUE(std::getline(lines, line));
-      const size_t comma = line.find(',');
-      ASSERT_NE(comma, std::string::npos) << line;
-      const long double y = std::stold(line.substr(comma + 1));
-      EXPECT_NEAR(y, Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate)) << "y(0) = " << DoubleText(y0);
+    const std::vector<long double> y = SecondColumn(r.out);
+    ASSERT_EQ(y.size(), std::size(sweep)) << r.out;
+    for (size_t k = 0; k < y.size(); ++k) {
+      const long double y0 = sweep[k];
+      EXPECT_NEAR(y[k], Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate)) << "y(0) = " << DoubleText(y0);
     }
   }
 }
@@ -162,14 +159,11 @@ TEST(VoqSolveIntegralWritingsTest, ControlledDecayInTableRunsAndNested) {
   const SolverRun r = RunVoqSolve({"--table", WriteTempFile("decay.csv", csv), "--digits", "17",
                                    WriteTempFile("decay_table.txt", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160)\n")});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream lines(r.out);
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  for (const long double y0 : sweep) {
-    ASSERT_TRUE(std::getline(lines, line));
-    const size_t comma = line.find(',');
-    ASSERT_NE(comma, std::string::npos) << line;
-    EXPECT_NEAR(std::stold(line.substr(comma + 1)), y0 * decayed, 1E-3L * y0 * decayed) << "y(0) = " << DoubleText(y0);
+  const std::vector<long double> y = SecondColumn(r.out);
+  ASSERT_EQ(y.size(), std::size(sweep)) << r.out;
+  for (size_t k = 0; k < y.size(); ++k) {
+    const long double y0 = sweep[k];
+    EXPECT_NEAR(y[k], y0 * decayed, 1E-3L * y0 * decayed) << "y(0) = " << DoubleText(y0);
   }
   for (const long double y0 : {1E-30L, 1.0L, 1E30L}) {
     SCOPED_TRACE("nested, y(0) = " + DoubleText(y0));
@@ -231,14 +225,11 @@ TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
                                                    "b = 0.5\ng = 0.1\ns = 0.999 + INTEGRAL(-b*s*i, t, 0, tEnd, 0.1)\n"
                                                    "i = 0.001 + INTEGRAL(b*s*i - g*i, t, 0, tEnd, 0.1)\n")});
   ASSERT_EQ(sir.status, 0) << sir.err;
-  std::istringstream lines(sir.out);
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  for (const TRow& row : rows) {
-    ASSERT_TRUE(std::getline(lines, line));
-    const size_t comma = line.find(',');
-    ASSERT_NE(comma, std::string::npos) << line;
-    const long double i = std::stold(line.substr(comma + 1));
+  const std::vector<long double> infected = SecondColumn(sir.out);
+  ASSERT_EQ(infected.size(), std::size(rows)) << sir.out;
+  for (size_t k = 0; k < infected.size(); ++k) {
+    const TRow& row = rows[k];
+    const long double i = infected[k];
     EXPECT_NEAR(i, row.trapezoids, 1E-5L * row.trapezoids) << "t = " << DoubleText(row.end);
     EXPECT_NEAR(i, row.exact, 5E-4L * row.exact) << "t = " << DoubleText(row.end);
   }

@@ -178,6 +178,20 @@ inline std::map<std::string, long double> PrintedValues(const std::string& out) 
   return values;
 }
 
+// The second column of a table run's lines below their header, a value a
+// row; a row without one reads as NaN.
+inline std::vector<long double> SecondColumn(const std::string& out) {
+  std::vector<long double> column;
+  std::istringstream lines(out);
+  std::string line;
+  if (!std::getline(lines, line)) return column;
+  while (std::getline(lines, line)) {
+    const size_t comma = line.find(',');
+    column.push_back(comma == std::string::npos ? std::nanl("") : std::strtold(line.c_str() + comma + 1, nullptr));
+  }
+  return column;
+}
+
 // x with a double's 17 significant digits, as a test writes a value into a
 // document or a table's column.
 inline std::string DoubleText(long double x) {
