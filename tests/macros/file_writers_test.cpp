@@ -34,7 +34,6 @@
 #include "model/solve_session.h"
 #include "model/store_state.h"
 #include "output/solution_text.h"
-#include "session/compile_driver.h"
 #include "tables/lookup_table_files.h"
 #include "tables/table_files.h"
 #include "tables/table_model.h"
@@ -75,7 +74,7 @@ class FileWritersTest : public MacroTest {
  protected:
   void SetUp() override {
     MacroTest::SetUp();
-    Compile("x = 2\r\ny = x^2\r\nz$ = 'text'");
+    CompileOnly("x = 2\r\ny = x^2\r\nz$ = 'text'");
     ASSERT_EQ(Line("NEWTABLE 'Table 1' 3 x y"), 0);
     ASSERT_EQ(Line("NEWLOOK 'Steam' COLS 2 ROWS 3"), 0);
     ClearCalcError();
@@ -84,14 +83,6 @@ class FileWritersTest : public MacroTest {
     SetFileWriteLimit(-1);
     ForgetDistributableProgram();
     MacroTest::TearDown();
-  }
-  void Compile(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
   }
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> left;
@@ -159,7 +150,7 @@ class FileWritersTest : public MacroTest {
          }},
         {"export", "e.csv", WriterSays::PreparedError, "the disk is full",
          [this](const std::string& p) {
-           Compile("x = 2\r\n$EXPORT '" + p + "' x");
+           CompileOnly("x = 2\r\n$EXPORT '" + p + "' x");
            ExportAfterRun(0);
            return CoreState.CalcErrorCode;
          }},

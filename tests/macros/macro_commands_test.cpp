@@ -26,7 +26,6 @@
 #include "model/routines.h"
 #include "properties/fluid_catalog.h"
 #include "model/solve_session.h"
-#include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/min_max.h"
 #include "session/session_state.h"
@@ -43,18 +42,6 @@ class MacroCommandsTest : public MacroTest {
     editor.SetText(text);
     EXPECT_TRUE(SaveDocumentFile(Path(name), false, false, false));
     return Path(name);
-  }
-  void CompileOnly(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
-  }
-  Extended Solved(const std::string& name) {
-    const TVariableRecord* v = Var(name);
-    return v != nullptr ? v->Value : BlankValue;
   }
   // Runs the lines as one macro file and gives the log's lines between the
   // start and stop lines.

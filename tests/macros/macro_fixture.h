@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "compiling_fixture.h"
 #include "core/core_state.h"
+#include "core/extended.h"
 #include "core/program_flags.h"
 #include "macros/macro_host.h"
 #include "macros/macro_interpreter.h"
@@ -49,7 +51,7 @@ class FakeMacroHost : public EngineMacroHost {
   bool Nobody = false;
 };
 
-class MacroTest : public ::testing::Test {
+class MacroTest : public CompilingTest {
  protected:
   void SetUp() override {
     static int counter = 0;
@@ -97,6 +99,11 @@ class MacroTest : public ::testing::Test {
   static TVariableRecord* Var(const std::string& name) {
     return ModelState.MainProgramUnit != nullptr ? ModelState.MainProgramUnit->Variable(FindVariableInMain(name))
                                                  : nullptr;
+  }
+  // The value of the main program's variable, BlankValue without one.
+  static Extended Solved(const std::string& name) {
+    const TVariableRecord* v = Var(name);
+    return v != nullptr ? v->Value : BlankValue;
   }
   // Runs one line as a file macro would and gives its error.
   int32_t Line(const std::string& line) {

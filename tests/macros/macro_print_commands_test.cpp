@@ -103,19 +103,11 @@ class MacroPrintTest : public testing::MacroTest {
     return order;
   }
   // Compiles text so that the main program has its variables.
-  void Compile(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  }
   // A parametric table "Table 1" of six runs over X, Y = 2 X and Z = X + 1,
   // X = 1 .. 6, so every cell is known by hand; with a second table
   // "Table 2" of the same columns, X = 10 .. 60.
   TTableForm* Parametric(bool second = false) {
-    Compile("Y = 2*X\nZ = X + 1\nX = 1");
+    CompileOnly("Y = 2*X\nZ = X + 1\nX = 1");
     TablesState.ParametricColumnOrder = {0, FindVariableInMain("X"), FindVariableInMain("Y"), FindVariableInMain("Z")};
     TablesState.TableRowCounts[1] = 6;
     TablesState.TableColumnCounts[1] = 3;

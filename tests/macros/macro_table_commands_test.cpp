@@ -62,14 +62,6 @@ class MacroTableCommandsTest : public MacroTest {
     CoreState.ArgumentSeparator = ',';
     MacroTest::TearDown();
   }
-  void Compile(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
-  }
   // Runs the lines as one macro file; the log's lines between the start and
   // stop lines.
   std::vector<std::string> Run(const std::string& text) {
@@ -91,7 +83,7 @@ class MacroTableCommandsTest : public MacroTest {
   }
   // "y = 2*P" with a ten-run table 'Table 1' over P and y.
   void TenRunTable() {
-    Compile("y = 2*P");
+    CompileOnly("y = 2*P");
     ASSERT_EQ(Line("NEWTABLE 'Table 1' 10 P y"), 0);
     ASSERT_NE(Form(kParametricTableKind), nullptr);
   }
@@ -111,7 +103,7 @@ class MacroTableCommandsTest : public MacroTest {
 // --- NEWTABLE ---------------------------------------------------------------------------
 
 TEST_F(MacroTableCommandsTest, NewTableUpperCasesTheLineAndTakesTheRunCountInEveryForm) {
-  Compile("y = 2*x");
+  CompileOnly("y = 2*x");
   EXPECT_EQ(Run("NEWTABLE 'My Table' 10 X Y\r\n"),
             std::vector<std::string>{"Creating Parametric Table 'MY TABLE' with 10 rows and variables X Y"});
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
@@ -139,7 +131,7 @@ TEST_F(MacroTableCommandsTest, NewTableUpperCasesTheLineAndTakesTheRunCountInEve
 }
 
 TEST_F(MacroTableCommandsTest, NewTableLinesThatMakeNoTable) {
-  Compile("y = 2*x");
+  CompileOnly("y = 2*x");
   struct Case {
     const char* line;
     int32_t error;
@@ -183,7 +175,7 @@ TEST_F(MacroTableCommandsTest, NewTableBeforeAnyCompileAddsItsVariables) {
 }
 
 TEST_F(MacroTableCommandsTest, NewTableListsAVariableNamedTwiceOnce) {
-  Compile("y = 2*x");
+  CompileOnly("y = 2*x");
   TablesState.ParametricColumnOrder = {0, 7};
   ASSERT_EQ(Line("NEWTABLE T 3 X Y X"), 0);
   // The titles take the spelling of the equations.
@@ -290,7 +282,7 @@ TEST_F(MacroTableCommandsTest, AlterValOverOneRowOrBeyondTheTableNeverDividesOrW
 }
 
 TEST_F(MacroTableCommandsTest, AlterValErrors) {
-  Compile("y = 2*P");
+  CompileOnly("y = 2*P");
   EXPECT_EQ(Line("ALTERVAL 'Table 1' P ROWS=1..10 FIRST=1 INC=1"), kMsgAlterValWithoutTable);
   ASSERT_EQ(Line("NEWTABLE 'Table 1' 10 P y"), 0);
   struct Case {
@@ -342,7 +334,7 @@ TEST_F(MacroTableCommandsTest, AlterValShowsTheNamedTab) {
 // write. y = 1/(P - 2): run 1 (P = 1) gives y = -1, run 3 (P = 3) y = 1
 // (by hand); run 2 divides by zero; run 4 has no P.
 TEST_F(MacroTableCommandsTest, ATableRunThatFailedLeavesNoSolutionToSave) {
-  Compile("y = 1/(P - 2)");
+  CompileOnly("y = 1/(P - 2)");
   ASSERT_EQ(Line("NEWTABLE 'Table 1' 4 P y"), 0);
   ASSERT_EQ(Line("ALTERVAL 'Table 1' P 1..3 FIRST 1 INC 1"), 0);
   struct TStep {
@@ -383,7 +375,7 @@ TEST_F(MacroTableCommandsTest, ATableRunThatFailedLeavesNoSolutionToSave) {
 // equations, each run has its input: x = 3 in run 3 equals the x = 2*y =
 // 3 computed before, yet y = 2*x = 6 there (by hand, as in runs 1 and 2).
 TEST_F(MacroTableCommandsTest, ValuesSetOverEqualComputedOnesAreInputsOfTheirRuns) {
-  Compile("x = 2*y\ny = 3/2");
+  CompileOnly("x = 2*y\ny = 3/2");
   ASSERT_EQ(Line("NEWTABLE 'Table 1' 4 x y"), 0);
   ASSERT_EQ(Line("SOLVETABLE 'Table 1' 1..4"), 0);
   ASSERT_EQ(Column(1, 4), (std::vector<Extended>(4, 3)));
@@ -487,7 +479,7 @@ TEST_F(MacroTableCommandsTest, CellAssignmentProblems) {
 }
 
 TEST_F(MacroTableCommandsTest, StringColumnsStoreTheStringConstantAsTyped) {
-  Compile("S$ = 'a'\r\nL = 1");
+  CompileOnly("S$ = 'a'\r\nL = 1");
   ASSERT_EQ(Line("NEWTABLE 'Table 1' 3 S$ L"), 0);
   ASSERT_EQ(Line("PARAMETRIC['Table 1',2,1]='Hot Water'"), 0);
   const Extended index = Cell(kParametricTableKind, 1, 2);
@@ -668,7 +660,7 @@ TEST_F(MacroTableCommandsTest, ShortFileNamesWriteNothingAndMissingWindowsAreNot
 }
 
 TEST_F(MacroTableCommandsTest, SaveLookAndSaveArrWriteTheirTables) {
-  Compile("X[1] = 11\r\nX[2] = 12.5\r\nq = 5");
+  CompileOnly("X[1] = 11\r\nX[2] = 12.5\r\nq = 5");
   ASSERT_EQ(Line("NEWLOOK Steam ROWS 2 COLS 1"), 0);
   ASSERT_EQ(Line("LOOKUP['Steam',1,1]=3"), 0);
   const std::string look = Path("look.txt");

@@ -21,7 +21,6 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/scripted_platform.h"
-#include "session/compile_driver.h"
 #include "session/document_reset.h"
 #include "session/session_state.h"
 
@@ -73,19 +72,6 @@ class MinMaxMghMacroTest : public MacroTest {
   }
   NobodyAnswering nobody;
   ScopedPlatform scopedNobody{nobody};
-
-  void CompileOnly(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
-  }
-  Extended Solved(const std::string& name) {
-    const TVariableRecord* v = Var(name);
-    return v != nullptr ? v->Value : BlankValue;
-  }
 
   // The 72 runs of one method with a limit of `limit` calls. Every run ends
   // honestly: at the least value of its box (within 1E-5 of it, or 1E-8

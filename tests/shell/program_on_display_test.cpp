@@ -111,34 +111,59 @@ class TProgramOnDisplay {
   QProcess program_;
 };
 
+// The program on the test's display (TProgramOnDisplay) with a client of
+// its socket: Start gives both or fails the test, and the client's lines
+// are answered within wait.
+class ProgramOnADisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureApplication();
+    if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+  }
+  void Start(const std::function<void(const std::string&)>& before = {},
+             const QStringList& arguments = {"start.txt", "/MULT"}) {
+    program = std::make_unique<TProgramOnDisplay>(before, arguments);
+    ASSERT_TRUE(program->X().Started());
+    ASSERT_TRUE(program->Serving()) << program->Errors();
+    client = program->Client();
+    ASSERT_TRUE(client != nullptr);
+  }
+  // The next line c receives within waitMs, its "\n" kept; "" when none comes.
+  static std::string Reply(QLocalSocket& c, int waitMs) {
+    if (!QTest::qWaitFor([&] { return c.canReadLine(); }, waitMs)) return std::string();
+    return c.readLine().toStdString();
+  }
+  // Sends line to c and gives the reply.
+  static std::string Ask(QLocalSocket& c, const std::string& line, int waitMs) {
+    c.write(QByteArray::fromStdString(line + "\n"));
+    c.flush();
+    return Reply(c, waitMs);
+  }
+  std::string Reply() { return Reply(*client, wait); }
+  std::string Ask(const std::string& line) { return Ask(*client, line, wait); }
+
+  const int wait = int(testing::kModalAnswerMilliseconds);
+  std::unique_ptr<TProgramOnDisplay> program;
+  std::unique_ptr<QLocalSocket> client;
+};
+
 // An external routine that crashes inside a client's command: the fatal
 // error's box waits on the display for the user's OK, but no client waits
 // with it. Every line is answered while the box is up; OK ends the program
 // with the error's status, the document saved.
-TEST(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+TEST_F(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
-  TProgramOnDisplay program([&](const std::string& dir) {
+  ASSERT_NO_FATAL_FAILURE(Start([&](const std::string& dir) {
     fs::copy_file(faulty, dir + "/CRASH.DLF");
     WriteText(dir + "/segv.txt", "$INCLUDE " + dir + "/CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n");
-  });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const std::string dir = program.Dir();
-  auto client = program.Client();
-  auto other = program.Client();
-  ASSERT_TRUE(client != nullptr && other != nullptr);
+  }));
+  const std::string dir = program->Dir();
+  auto other = program->Client();
+  ASSERT_TRUE(other != nullptr);
   // Saved as a document first, the start's text file asks nothing when
   // another file opens; each client is served once before the crash.
-  auto ask = [](QLocalSocket& c, const std::string& line) {
-    c.write(QByteArray::fromStdString(line + "\n"));
-    c.flush();
-    if (!QTest::qWaitFor([&] { return c.canReadLine(); }, int(testing::kModalAnswerMilliseconds))) return std::string();
-    return c.readLine().toStdString();
-  };
-  ASSERT_EQ(ask(*client, "EXECUTE [SAVE " + dir + "/start.VOQ]"), "ACK CalcsDone\n");
-  ASSERT_EQ(ask(*other, "INITIATE VOQ"), "ACK VOQ DDE\n");
+  ASSERT_EQ(Ask("EXECUTE [SAVE " + dir + "/start.VOQ]"), "ACK CalcsDone\n");
+  ASSERT_EQ(Ask(*other, "INITIATE VOQ", wait), "ACK VOQ DDE\n");
   // The other client's line is on its way before the crash.
   other->write("INITIATE VOQ\n");
   other->flush();
@@ -153,14 +178,14 @@ TEST(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
         return said.size() >= 20 && !others.empty();
       },
       int(testing::kUnansweredModalMilliseconds));
-  EXPECT_EQ(said, "ACK Error\nACK Error\n") << program.Errors();
+  EXPECT_EQ(said, "ACK Error\nACK Error\n") << program->Errors();
   // The other client's line came first, or waits behind the crash.
   EXPECT_TRUE(others == "ACK VOQ DDE\n" || others == "ACK Error\n") << others;
-  const std::string box = program.X().Window("Unexpected fatal error #4", int(testing::kModalAnswerMilliseconds));
-  ASSERT_FALSE(box.empty()) << "no fatal error box on the display: " << program.Errors();
-  EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
-  EXPECT_TRUE(program.X().Press(box, "Return"));
-  EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
+  const std::string box = program->X().Window("Unexpected fatal error #4", wait);
+  ASSERT_FALSE(box.empty()) << "no fatal error box on the display: " << program->Errors();
+  EXPECT_EQ(program->Ended(0), -1) << "the program ended before its box was answered";
+  EXPECT_TRUE(program->X().Press(box, "Return"));
+  EXPECT_EQ(program->Ended(30000), 4) << program->Errors();
   EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
 }
 
@@ -169,52 +194,41 @@ TEST(ProgramOnADisplayTest, AFatalErrorAnswersEveryClientBeforeItsBoxWaits) {
 // started somebody may be at the display. A fatal error while the macro
 // plays waits in its box for that person's OK; it neither ends the program
 // at once nor goes to stderr alone.
-TEST(ProgramOnADisplayTest, AFatalErrorOfAStartUpMacroWaitsInItsBox) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+TEST_F(ProgramOnADisplayTest, AFatalErrorOfAStartUpMacroWaitsInItsBox) {
   const std::string faulty = std::string(VOQ_TEST_LIBRARY_DIR) + "/FAULTY.DLL";
-  TProgramOnDisplay program(
+  program = std::make_unique<TProgramOnDisplay>(
       [&](const std::string& dir) {
         fs::copy_file(faulty, dir + "/CRASH.DLF");
         WriteText(dir + "/segv.txt", "$INCLUDE " + dir + "/CRASH.DLF\r\nx = 3\r\ny = CRASH(x)\r\n");
         WriteText(dir + "/run.vmf", "OPEN segv.txt\r\nSOLVE\r\n");
       },
-      {"run.vmf"});
-  ASSERT_TRUE(program.X().Started());
+      QStringList{"run.vmf"});
+  ASSERT_TRUE(program->X().Started());
   std::string box;
   (void)QTest::qWaitFor(
       [&] {
-        box = program.X().Window("Unexpected fatal error #4", 0);
-        return !box.empty() || program.Ended(0) != -1;
+        box = program->X().Window("Unexpected fatal error #4", 0);
+        return !box.empty() || program->Ended(0) != -1;
       },
       int(testing::kUnansweredModalMilliseconds));
-  ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << program.Ended(0)
-                            << ", its stderr: " << program.Errors();
-  EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
-  EXPECT_TRUE(program.X().Press(box, "Return"));
-  EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
+  ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << program->Ended(0)
+                            << ", its stderr: " << program->Errors();
+  EXPECT_EQ(program->Ended(0), -1) << "the program ended before its box was answered";
+  EXPECT_TRUE(program->X().Press(box, "Return"));
+  EXPECT_EQ(program->Ended(30000), 4) << program->Errors();
 }
 
 // F1 in the main window opens the help window over the manual.
-TEST(ProgramOnADisplayTest, F1ShowsTheHelpWindow) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
+TEST_F(ProgramOnADisplayTest, F1ShowsTheHelpWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   // A client's line is served once the event loop runs: the main window
   // then takes keys.
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("INITIATE VOQ\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, int(testing::kModalAnswerMilliseconds)));
-  const std::string main = program.X().Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
-  EXPECT_TRUE(program.X().Window("VOQ Help", 0).empty()) << "a help window before F1";
-  ASSERT_TRUE(program.X().Press(main, "F1"));
-  EXPECT_FALSE(program.X().Window("VOQ Help", int(testing::kModalAnswerMilliseconds)).empty())
-      << "no help window after F1: " << program.Errors();
+  ASSERT_EQ(Ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program->Errors();
+  const std::string main = program->X().Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
+  EXPECT_TRUE(program->X().Window("VOQ Help", 0).empty()) << "a help window before F1";
+  ASSERT_TRUE(program->X().Press(main, "F1"));
+  EXPECT_FALSE(program->X().Window("VOQ Help", wait).empty()) << "no help window after F1: " << program->Errors();
 }
 
 // The help window's picture once it has stopped changing (two looks 300 ms
@@ -239,28 +253,19 @@ QImage SettledPicture(const testing::TOwnXServer& x, const std::string& window) 
 // The Residuals window made by Ctrl+R after a solve: its first F1 shows
 // its own help, neither the Help Index (where it went, the keyboard not
 // being in the window) nor the Equations window's.
-TEST(ProgramOnADisplayTest, FirstF1InTheResidualsWindowIsItsHelp) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("EXECUTE [SOLVE]\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, int(testing::kModalAnswerMilliseconds)));
-  EXPECT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n");
-  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+TEST_F(ProgramOnADisplayTest, FirstF1InTheResidualsWindowIsItsHelp) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("EXECUTE [SOLVE]"), "ACK CalcsDone\n") << program->Errors();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   ASSERT_TRUE(x.Window("VOQ Help", 0).empty()) << "a help window before F1";
   // The help window's page after the keys: once it has left the page it
   // showed before (a wrong page may be the same one: then after 20 s).
   const auto help = [&](const std::function<void()>& keys, const std::string& name, const QImage& before) {
     keys();
-    const std::string window = x.Window("VOQ Help", int(testing::kModalAnswerMilliseconds));
-    EXPECT_FALSE(window.empty()) << "no help window: " << program.Errors();
+    const std::string window = x.Window("VOQ Help", wait);
+    EXPECT_FALSE(window.empty()) << "no help window: " << program->Errors();
     if (window.empty()) return QImage();
     if (!before.isNull())
       (void)QTest::qWaitFor([&] { return testing::XWindowPicture(x.Display(), window) != before; }, 20000);
@@ -317,32 +322,19 @@ std::string Joined(const std::vector<std::string>& titles) {
 // would end the search with a false error), and Esc stops the search. Each
 // point of the objective loops far longer than the test lasts: only Esc
 // ends the search.
-TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program([](const std::string& dir) {
+TEST_F(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
+  ASSERT_NO_FATAL_FAILURE(Start([](const std::string& dir) {
     WriteText(dir + "/start.txt",
               "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
               "  Slow := a\r\nEND\r\n"
               "y = Slow((x-2)^2 + 1, 1E15)\r\n");
-  });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  const auto reply = [&client](int waitMs) {
-    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
-    return client->readLine().toStdString();
-  };
+  }));
+  const testing::TOwnXServer& x = program->X();
   // The search varies x between bounds: the client gives them, as the
   // dialog's Bounds would.
-  client->write("EXECUTE [VAR x GUESS=1 LOWER=0 UPPER=10]\n");
-  client->flush();
-  ASSERT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
+  ASSERT_EQ(Ask("EXECUTE [VAR x GUESS=1 LOWER=0 UPPER=10]"), "ACK CalcsDone\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
 
   // F4 opens the dialog. Tab leads from the sense buttons to the objective
   // list (x, y: End selects y) and on past its check box to the list of
@@ -385,7 +377,7 @@ TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
   ASSERT_TRUE(twoRedraws()) << "the search's progress stood still after F2: " << Joined(ShownTitles(x));
   EXPECT_EQ(ShownTitles(x), searching) << "F2 during the search";
 
-  const std::string open = "EXECUTE [OPEN " + program.Dir() + "/start.txt]\n";
+  const std::string open = "EXECUTE [OPEN " + program->Dir() + "/start.txt]\n";
   client->write(QByteArray::fromStdString(open));
   client->flush();
   ASSERT_TRUE(twoRedraws()) << "the search's progress stood still after the client's OPEN: "
@@ -405,7 +397,7 @@ TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
   const std::vector<std::string> stopped = ShownTitles(x);
   EXPECT_EQ(stopped.size(), 2u) << Joined(stopped);
   ASSERT_TRUE(x.Press(save, "n"));
-  EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
+  EXPECT_EQ(Reply(), "ACK CalcsDone\n") << program->Errors();
   EXPECT_TRUE(QTest::qWaitFor([&] { return ShownTitles(x).size() == 1; }, wait)) << Joined(ShownTitles(x));
 }
 
@@ -415,32 +407,18 @@ TEST(ProgramOnADisplayTest, MinMaxFromTheMenuRunsAsACalculation) {
 // inside, it asked to save over the table and the runs ended with a false
 // error), and Esc stops the runs. Each run loops far longer than the test
 // lasts: only Esc ends it.
-TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program([](const std::string& dir) {
+TEST_F(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
+  ASSERT_NO_FATAL_FAILURE(Start([](const std::string& dir) {
     WriteText(dir + "/start.txt",
               "FUNCTION Slow(a, n)\r\n  i := 0\r\n  REPEAT\r\n    i := i + 1\r\n  UNTIL (i > n)\r\n"
               "  Slow := a\r\nEND\r\n"
               "x = 3\r\ny = Slow(x, 1E15)\r\n");
-  });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  const auto reply = [&client](int waitMs) {
-    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
-    return client->readLine().toStdString();
-  };
-  for (const char* line : {"EXECUTE [NEWTABLE Table1 10 x y]\n", "EXECUTE [SHOW PARAMETRIC]\n"}) {
-    client->write(line);
-    client->flush();
-    ASSERT_EQ(reply(wait), "ACK CalcsDone\n") << line << program.Errors();
-  }
+  }));
+  const testing::TOwnXServer& x = program->X();
+  for (const char* line : {"EXECUTE [NEWTABLE Table1 10 x y]", "EXECUTE [SHOW PARAMETRIC]"})
+    ASSERT_EQ(Ask(line), "ACK CalcsDone\n") << line << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
 
   // The arrow is the only pure green of the window: the middle of its
   // pixels is pressed.
@@ -484,7 +462,7 @@ TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
   ASSERT_TRUE(twoRedraws()) << "the runs' progress stood still after F2: " << Joined(ShownTitles(x));
   EXPECT_EQ(ShownTitles(x), running) << "F2 during the table's runs";
 
-  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + program.Dir() + "/start.txt]\n"));
+  client->write(QByteArray::fromStdString("EXECUTE [OPEN " + program->Dir() + "/start.txt]\n"));
   client->flush();
   ASSERT_TRUE(twoRedraws()) << "the runs' progress stood still after the client's OPEN: " << Joined(ShownTitles(x));
   EXPECT_EQ(ShownTitles(x), running) << "a client's OPEN during the table's runs";
@@ -500,8 +478,8 @@ TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
   const std::string save = x.Window("File Changed", wait, true);
   ASSERT_FALSE(save.empty()) << "the client's OPEN was not served after the runs: " << Joined(ShownTitles(x));
   ASSERT_TRUE(x.Press(save, "n"));
-  EXPECT_EQ(reply(wait), "ACK CalcsDone\n") << program.Errors();
-  EXPECT_NE(program.Ended(0), 139) << "the program crashed";
+  EXPECT_EQ(Reply(), "ACK CalcsDone\n") << program->Errors();
+  EXPECT_NE(program->Ended(0), 139) << "the program crashed";
 }
 
 // A program started hidden (/HIDE) serves its clients, but a person may
@@ -513,10 +491,8 @@ TEST(ProgramOnADisplayTest, ATableOwnRunRunsAsACalculation) {
 // limit (2 s of grace) ended it behind the box, nothing saved; the box holds
 // it. Left unanswered well past the grace, the program is still there with
 // its box up; OK ends the calculation, and the program serves on.
-TEST(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program(
+TEST_F(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
+  ASSERT_NO_FATAL_FAILURE(Start(
       [](const std::string& dir) {
         // The limit is the document's own, as the Stop Criteria dialog
         // stores it. y and z are solved together (no equation has one
@@ -532,22 +508,11 @@ TEST(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
         ModelState.StopCriteria = before;
         EXPECT_TRUE(written);
       },
-      {"/HIDE", "/MULT"});
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  const auto ask = [&client](const std::string& line) {
-    client->write(QByteArray::fromStdString(line + "\n"));
-    client->flush();
-    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) return std::string();
-    return client->readLine().toStdString();
-  };
-  ASSERT_EQ(ask("EXECUTE [OPEN " + program.Dir() + "/loop.VOQ]"), "ACK CalcsDone\n") << program.Errors();
+      {"/HIDE", "/MULT"}));
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("EXECUTE [OPEN " + program->Dir() + "/loop.VOQ]"), "ACK CalcsDone\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
 
   const struct {
     const char* Road;
@@ -589,20 +554,21 @@ TEST(ProgramOnADisplayTest, AHiddenProgramWaitsForItsTimeLimitBox) {
           return !box.empty() && box != question;
         },
         wait);
-    ASSERT_TRUE(!box.empty() && box != question) << "no time-limit box: " << Joined(ShownTitles(x)) << program.Errors();
+    ASSERT_TRUE(!box.empty() && box != question)
+        << "no time-limit box: " << Joined(ShownTitles(x)) << program->Errors();
     testing::SaveTestPicture(testing::XWindowPicture(x.Display(), box),
                              std::string("hidden_time_limit_box_") + road.Road + ".png");
     // The watchdog would have gone off 2 s after the limit, which had
     // passed when the box came up.
-    EXPECT_EQ(program.Ended(6000), -1) << "the program ended while its box waited: " << program.Errors();
+    EXPECT_EQ(program->Ended(6000), -1) << "the program ended while its box waited: " << program->Errors();
     ASSERT_EQ(x.Window("VOQ", 0, true), box) << "the box is no longer up: " << Joined(ShownTitles(x));
 
     ASSERT_TRUE(x.Press(box, "Return"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("VOQ", 0, true).empty(); }, wait))
         << "the box stayed after Return: " << Joined(ShownTitles(x));
     // A client's line is served once no calculation runs.
-    EXPECT_EQ(ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program.Errors();
-    ASSERT_EQ(program.Ended(0), -1) << "the program ended after its box was answered: " << program.Errors();
+    EXPECT_EQ(Ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program->Errors();
+    ASSERT_EQ(program->Ended(0), -1) << "the program ended after its box was answered: " << program->Errors();
   }
 }
 
@@ -826,27 +792,16 @@ int Darkest(const QImage& p, int left, int right, int top, int bottom) {
 // its number is the shown tab's (read from the tab's own letters), never
 // one beyond. The Residuals box is enabled after the solve though the
 // Residuals window was never opened.
-TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program([](const std::string& dir) {
+TEST_F(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
+  ASSERT_NO_FATAL_FAILURE(Start([](const std::string& dir) {
     WriteText(dir + "/start.txt", "$IntegralTable t:0.25 y\r\ny = INTEGRAL(2*x*t, t, 0, 1, 0.05)\r\n");
-  });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
+  }));
+  const testing::TOwnXServer& x = program->X();
   for (const char* line :
-       {"NEWTABLE 'Table 1' 3 x y", "ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3", "SOLVETABLE 'Table 1' 1..3"}) {
-    client->write(QByteArray("EXECUTE [") + line + "]\n");
-    client->flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) << line;
-    ASSERT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n") << line << program.Errors();
-  }
+       {"NEWTABLE 'Table 1' 3 x y", "ALTERVAL 'Table 1' x ROWS=1..3 FIRST=1 LAST=3", "SOLVETABLE 'Table 1' 1..3"})
+    ASSERT_EQ(Ask(std::string("EXECUTE [") + line + "]"), "ACK CalcsDone\n") << line << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const TDisplaySteps steps(x, main);
   const QImage solved = steps.Now();
   const QImage shown = steps.AfterKeys(solved, {"ctrl+i"});
@@ -956,15 +911,11 @@ TEST(ProgramOnADisplayTest, IntegralTableTabsAndThePrintDialogAfterSolveTable) {
 // File > New and Ctrl+N with the Diagram window in edit mode (Options >
 // Show Diagram Tool Bar): the new document's Diagram window, shown again
 // by Ctrl+D, has no edit tool bar up.
-TEST(ProgramOnADisplayTest, NewLeavesNoDiagramEditToolBar) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+TEST_F(ProgramOnADisplayTest, NewLeavesNoDiagramEditToolBar) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const testing::TOwnXServer& x = program->X();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const TDisplaySteps steps(x, main);
   QImage diagram = steps.AfterKeys(steps.Now(), {"ctrl+d"});
   const struct {
@@ -995,18 +946,14 @@ TEST(ProgramOnADisplayTest, NewLeavesNoDiagramEditToolBar) {
 // opens the selection of the library files that load at the start, the
 // editor the program installs once started (the engine's start-up reset
 // forgets it); Esc leaves the files as they are.
-TEST(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const std::string main = x.Window("VOQ Professional", int(testing::kModalAnswerMilliseconds));
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+TEST_F(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const testing::TOwnXServer& x = program->X();
+  const std::string main = x.Window("VOQ Professional", wait);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   ASSERT_TRUE(x.Press(main, "alt+o"));
   ASSERT_TRUE(x.Press(main, "f"));
-  const std::string info = x.Window("Function Information", int(testing::kModalAnswerMilliseconds), true);
+  const std::string info = x.Window("Function Information", wait, true);
   ASSERT_FALSE(info.empty()) << "no Function Information dialog after Alt+O F: " << Joined(ShownTitles(x));
   // Auto Load shows with the lists of routines in a tree: External routines
   // is the radio button under Fluid properties, at the dialog's top; Auto
@@ -1036,12 +983,12 @@ TEST(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
         selection = x.Window(title, 2000, true);
         return !selection.empty();
       },
-      int(testing::kModalAnswerMilliseconds));
+      wait);
   ASSERT_FALSE(selection.empty()) << "no selection of the start-up libraries after Auto Load: "
                                   << Joined(ShownTitles(x));
   EXPECT_TRUE(x.Press(selection, "Escape"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return x.Window("automatically load", 0).empty(); },
-                              int(testing::kModalAnswerMilliseconds)))
+                              wait))
       << "the selection stayed after Esc";
   EXPECT_FALSE(x.Window("Function Information", 0, true).empty()) << "Esc in the selection closed the dialog";
 }
@@ -1055,9 +1002,7 @@ TEST(ProgramOnADisplayTest, AutoLoadOpensTheSelectionOfTheStartUpLibraries) {
 // routine forks (its exec failing, or returning into the program) shows
 // no box, saves nothing and leaves the program serving, the routine given
 // the child's end. The programs run at once, each on a display of its own.
-TEST(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
+TEST_F(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone) {
   const struct {
     const char* Routine;
     const char* Library;
@@ -1076,48 +1021,41 @@ TEST(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone
                                        "\r\ny = " + c.Routine + "(x)\r\n");
     }));
   }
-  const int wait = int(testing::kModalAnswerMilliseconds);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
-    TProgramOnDisplay& program = *programs[i];
+    TProgramOnDisplay& late = *programs[i];
     SCOPED_TRACE(c.Routine);
-    ASSERT_TRUE(program.X().Started());
-    ASSERT_TRUE(program.Serving()) << program.Errors();
-    const std::string dir = program.Dir();
-    auto client = program.Client();
-    ASSERT_TRUE(client != nullptr);
-    const auto ask = [&](const std::string& line, int waitMs) {
-      client->write(QByteArray::fromStdString(line + "\n"));
-      client->flush();
-      if (!QTest::qWaitFor([&] { return client->canReadLine(); }, waitMs)) return std::string();
-      return client->readLine().toStdString();
-    };
+    ASSERT_TRUE(late.X().Started());
+    ASSERT_TRUE(late.Serving()) << late.Errors();
+    const std::string dir = late.Dir();
+    auto lateClient = late.Client();
+    ASSERT_TRUE(lateClient != nullptr);
     // Saved as a document first, the start's text file asks nothing when
     // another file opens.
-    ASSERT_EQ(ask("EXECUTE [SAVE " + dir + "/start.VOQ]", wait), "ACK CalcsDone\n");
+    ASSERT_EQ(Ask(*lateClient, "EXECUTE [SAVE " + dir + "/start.VOQ]", wait), "ACK CalcsDone\n");
     // The routine runs as the document opens (its equation has one unknown).
-    const std::string opened = ask("EXECUTE [OPEN " + dir + "/late.txt]", wait);
+    const std::string opened = Ask(*lateClient, "EXECUTE [OPEN " + dir + "/late.txt]", wait);
     if (c.Y != nullptr) {
       EXPECT_EQ(opened, "ACK CalcsDone\n");
-      EXPECT_EQ(ask("EXECUTE [SOLVE]", wait), "ACK CalcsDone\n");
-      EXPECT_EQ(ask("EXECUTE [SAVESOL " + dir + "/out.txt]", wait), "ACK CalcsDone\n");
+      EXPECT_EQ(Ask(*lateClient, "EXECUTE [SOLVE]", wait), "ACK CalcsDone\n");
+      EXPECT_EQ(Ask(*lateClient, "EXECUTE [SAVESOL " + dir + "/out.txt]", wait), "ACK CalcsDone\n");
       std::ifstream out(dir + "/out.txt", std::ios::binary);
       const std::string solution((std::istreambuf_iterator<char>(out)), {});
       EXPECT_NE(solution.find(c.Y), std::string::npos) << solution;
-      EXPECT_TRUE(program.X().Window("Unexpected fatal error", 2000).empty()) << "a box of the routine's child's";
-      EXPECT_EQ(ask("INITIATE VOQ", wait), "ACK VOQ DDE\n") << "the program serves no longer";
-      EXPECT_EQ(program.Ended(0), -1);
+      EXPECT_TRUE(late.X().Window("Unexpected fatal error", 2000).empty()) << "a box of the routine's child's";
+      EXPECT_EQ(Ask(*lateClient, "INITIATE VOQ", wait), "ACK VOQ DDE\n") << "the program serves no longer";
+      EXPECT_EQ(late.Ended(0), -1);
       EXPECT_FALSE(fs::exists(dir + "/VOQERROR.VOQ"));
       continue;
     }
-    const std::string box = program.X().Window("Unexpected fatal error #4", int(testing::kUnansweredModalMilliseconds));
-    ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << program.Ended(0)
-                              << ", its stderr: " << program.Errors();
+    const std::string box = late.X().Window("Unexpected fatal error #4", int(testing::kUnansweredModalMilliseconds));
+    ASSERT_FALSE(box.empty()) << "no fatal error box on the display; the program's status " << late.Ended(0)
+                              << ", its stderr: " << late.Errors();
     // The box waits for the person, however long they take to read it.
     QTest::qWait(2000);
-    EXPECT_EQ(program.Ended(0), -1) << "the program ended before its box was answered";
-    EXPECT_TRUE(program.X().Press(box, "Return"));
-    EXPECT_EQ(program.Ended(30000), 4) << program.Errors();
+    EXPECT_EQ(late.Ended(0), -1) << "the program ended before its box was answered";
+    EXPECT_TRUE(late.X().Press(box, "Return"));
+    EXPECT_EQ(late.Ended(30000), 4) << late.Errors();
     EXPECT_TRUE(fs::exists(dir + "/VOQERROR.VOQ"));
   }
 }
@@ -1130,21 +1068,14 @@ TEST(ProgramOnADisplayTest, ALateRescueWaitsInItsBoxAndARoutinesChildIsLeftAlone
 // window maximized, the child window in front names itself in the main
 // window's caption; Ctrl+E brings the Equations window back between the
 // commands.
-TEST(ProgramOnADisplayTest, APlotAClientMakesComesUpInFront) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program([](const std::string& dir) {
+TEST_F(ProgramOnADisplayTest, APlotAClientMakesComesUpInFront) {
+  ASSERT_NO_FATAL_FAILURE(Start([](const std::string& dir) {
     WriteText(dir + "/start.txt", "z = x + y\r\n");
     WriteText(dir + "/ph.vmf", "PROPPLOT R134A PH 1 100 0 \r\n");
-  });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
+  }));
+  const testing::TOwnXServer& x = program->X();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const auto caption = [&] {
     std::string name = x.Tool({"getwindowname", QString::fromStdString(main)});
     if (!name.empty() && name.back() == '\n') name.pop_back();
@@ -1159,41 +1090,33 @@ TEST(ProgramOnADisplayTest, APlotAClientMakesComesUpInFront) {
         },
         wait);
   };
-  const auto ask = [&](const std::string& line) {
-    client->write(QByteArray::fromStdString(line + "\n"));
-    client->flush();
-    if (!QTest::qWaitFor([&] { return client->canReadLine(); }, wait)) return std::string();
-    std::string reply = client->readLine().toStdString();
-    if (!reply.empty() && reply.back() == '\n') reply.pop_back();
-    return reply;
-  };
   // A double click on the Equations window's title bar maximizes it.
   (void)x.Tool({"mousemove", "200", "70", "click", "--repeat", "2", "1"});
   ASSERT_TRUE(inFront("Equations Window")) << "the Equations window is not maximized: " << caption();
   // A table for the plots of table data: z = x + y over a 3 x 3 grid.
-  ASSERT_EQ(ask("EXECUTE [NEWTABLE T 9 x y z]"), "ACK CalcsDone");
+  ASSERT_EQ(Ask("EXECUTE [NEWTABLE T 9 x y z]"), "ACK CalcsDone\n");
   for (int run = 1; run <= 9; ++run) {
     const std::string cell = "EXECUTE [PARAMETRIC['T'," + std::to_string(run) + ",";
-    ASSERT_EQ(ask(cell + "1]=" + std::to_string((run - 1) % 3 + 1) + "]"), "ACK CalcsDone");
-    ASSERT_EQ(ask(cell + "2]=" + std::to_string((run - 1) / 3 + 1) + "]"), "ACK CalcsDone");
+    ASSERT_EQ(Ask(cell + "1]=" + std::to_string((run - 1) % 3 + 1) + "]"), "ACK CalcsDone\n");
+    ASSERT_EQ(Ask(cell + "2]=" + std::to_string((run - 1) / 3 + 1) + "]"), "ACK CalcsDone\n");
   }
-  ASSERT_EQ(ask("EXECUTE [SOLVETABLE T 1..9]"), "ACK CalcsDone") << program.Errors();
+  ASSERT_EQ(Ask("EXECUTE [SOLVETABLE T 1..9]"), "ACK CalcsDone\n") << program->Errors();
   const struct {
     std::string Line;
     const char* Reply;
     const char* Plot;  // the caption of the plot in front
   } cases[] = {
-      {"EXECUTE [PROPPLOT R134A TS 1 100 0 ]", "ACK CalcsDone", "T-s: R134a"},
-      {"EXECUTE [NEWPLOT TABLE=PAR1 X=x Y=z]", "ACK CalcsDone", "Plot 2"},
-      {"EXECUTE [OVERLAYPLOT 2 TABLE=PAR1 X=y Y=z]", "ACK CalcsDone", "Plot 2"},
-      {"EXECUTE [NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z]", "ACK CalcsDone", "Plot 3"},
-      {"REQUEST PLAY " + program.Dir() + "/ph.vmf", "ACK CalcsDone", "P-h: R134a"},
+      {"EXECUTE [PROPPLOT R134A TS 1 100 0 ]", "ACK CalcsDone\n", "T-s: R134a"},
+      {"EXECUTE [NEWPLOT TABLE=PAR1 X=x Y=z]", "ACK CalcsDone\n", "Plot 2"},
+      {"EXECUTE [OVERLAYPLOT 2 TABLE=PAR1 X=y Y=z]", "ACK CalcsDone\n", "Plot 2"},
+      {"EXECUTE [NEWCONTOURPLOT  TABLE=PAR0  X=x  Y=y  Z=z]", "ACK CalcsDone\n", "Plot 3"},
+      {"REQUEST PLAY " + program->Dir() + "/ph.vmf", "ACK CalcsDone\n", "P-h: R134a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
     ASSERT_TRUE(x.Press(main, "ctrl+e"));
     ASSERT_TRUE(inFront("Equations Window")) << caption();
-    EXPECT_EQ(ask(c.Line), c.Reply) << program.Errors();
+    EXPECT_EQ(Ask(c.Line), c.Reply) << program->Errors();
     EXPECT_TRUE(inFront(c.Plot)) << "the plot is not in front: " << caption();
   }
 }
@@ -1241,21 +1164,12 @@ std::vector<TGlyph> LettersOf(const QImage& p, const QRect& area, const std::pai
 // A PROCEDURE typed into the Equations window and deleted again: after F2
 // the Formatted Equations window shows the document as it was before the
 // procedure, not the deleted routine left in the routine table.
-TEST(ProgramOnADisplayTest, FormattedEquationsDropADeletedProcedure) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("INITIATE VOQ\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+TEST_F(ProgramOnADisplayTest, FormattedEquationsDropADeletedProcedure) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const TDisplaySteps steps(x, main);
   // F2 from the keys ends in its Calculations Completed box, answered.
   const auto solvedAndFormatted = [&](const QImage& before) {
@@ -1297,22 +1211,13 @@ TEST(ProgramOnADisplayTest, FormattedEquationsDropADeletedProcedure) {
 // residual: for equations whose terms are 7E12 the solve stops by the
 // relative tolerance with absolute residuals far above 1, and the box's
 // figure is below 1 (its exponent's sign is a minus, not a plus).
-TEST(ProgramOnADisplayTest, CalculationsCompletedShowsTheRelativeResidual) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program(
-      [](const std::string& dir) { WriteText(dir + "/start.txt", "x^2*1E12 + y*1E12 = 7E12\r\nx - y = 0.3\r\n"); });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("INITIATE VOQ\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
+TEST_F(ProgramOnADisplayTest, CalculationsCompletedShowsTheRelativeResidual) {
+  ASSERT_NO_FATAL_FAILURE(Start(
+      [](const std::string& dir) { WriteText(dir + "/start.txt", "x^2*1E12 + y*1E12 = 7E12\r\nx - y = 0.3\r\n"); }));
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("INITIATE VOQ"), "ACK VOQ DDE\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   ASSERT_TRUE(x.Press(main, "F2"));
   const std::string box = x.Window("Calculations Completed", wait, true);
   ASSERT_FALSE(box.empty()) << "no Calculations Completed box after F2: " << Joined(ShownTitles(x));
@@ -1338,27 +1243,18 @@ TEST(ProgramOnADisplayTest, CalculationsCompletedShowsTheRelativeResidual) {
 // F1 in the Arrays window opens the help at the Arrays window's section,
 // whose heading ("Arrays window", twelve letters) heads the page shown,
 // not at the language's arrays ("Arrays", six).
-TEST(ProgramOnADisplayTest, F1InTheArraysWindowIsItsHelp) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program([](const std::string& dir) { WriteText(dir + "/start.txt", "a[1] = 1\r\na[2] = 2\r\n"); });
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("EXECUTE [SOLVE]\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
-  EXPECT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n");
+TEST_F(ProgramOnADisplayTest, F1InTheArraysWindowIsItsHelp) {
+  ASSERT_NO_FATAL_FAILURE(
+      Start([](const std::string& dir) { WriteText(dir + "/start.txt", "a[1] = 1\r\na[2] = 2\r\n"); }));
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("EXECUTE [SOLVE]"), "ACK CalcsDone\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const TDisplaySteps steps(x, main);
   (void)steps.AfterKeys(steps.Now(), {"ctrl+y"});
   ASSERT_TRUE(x.Press(main, "F1"));
   const std::string window = x.Window("VOQ Help", wait);
-  ASSERT_FALSE(window.empty()) << "no help window after F1: " << program.Errors();
+  ASSERT_FALSE(window.empty()) << "no help window after F1: " << program->Errors();
   const QImage help = SettledPicture(x, window);
   testing::SaveTestPicture(help, "help_arrays_window_f1.png");
   // The first line is the buttons' captions, the second the heading (the
@@ -1377,22 +1273,12 @@ TEST(ProgramOnADisplayTest, F1InTheArraysWindowIsItsHelp) {
 // last row's label "Run 10000" is drawn whole. Its letters are those of
 // "Run 1", the first row's, and four more, the last one a whole 0 like
 // the one before it.
-TEST(ProgramOnADisplayTest, TheLastRunsLabelFitsItsColumn) {
-  testing::EnsureApplication();
-  if (!testing::HasXTools()) GTEST_SKIP() << "no Xvfb or xdotool";
-  TProgramOnDisplay program;
-  ASSERT_TRUE(program.X().Started());
-  ASSERT_TRUE(program.Serving()) << program.Errors();
-  const testing::TOwnXServer& x = program.X();
-  const int wait = int(testing::kModalAnswerMilliseconds);
-  auto client = program.Client();
-  ASSERT_TRUE(client != nullptr);
-  client->write("EXECUTE [NEWTABLE 'Table 1' 10000 x]\n");
-  client->flush();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return client->canReadLine(); }, wait));
-  ASSERT_EQ(client->readLine().toStdString(), "ACK CalcsDone\n") << program.Errors();
+TEST_F(ProgramOnADisplayTest, TheLastRunsLabelFitsItsColumn) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const testing::TOwnXServer& x = program->X();
+  ASSERT_EQ(Ask("EXECUTE [NEWTABLE 'Table 1' 10000 x]"), "ACK CalcsDone\n") << program->Errors();
   const std::string main = x.Window("VOQ Professional", wait);
-  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program.Errors();
+  ASSERT_FALSE(main.empty()) << "no main window on the display: " << program->Errors();
   const TDisplaySteps steps(x, main);
   const QImage top = steps.AfterKeys(steps.Now(), {"ctrl+t"});
   const QImage end = steps.AfterKeys(top, {"ctrl+End"});

@@ -1,12 +1,12 @@
 #pragma once
-// A fixture for the table tests: a scripted platform, an in-memory Equations
-// window, and a helper that compiles a text so that the main program has
-// its variables.
+// A fixture for the table tests: a scripted platform and an in-memory
+// Equations window, for CompileOnly to give the main program its variables.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "compiling_fixture.h"
 #include "core/calc_state.h"
 #include "language/export_after_run.h"
 #include "language/language_state.h"
@@ -16,26 +16,16 @@
 #include "model/store_state.h"
 #include "platform/host.h"
 #include "platform/scripted_platform.h"
-#include "session/compile_driver.h"
 #include "tables/table_model.h"
 #include "tables/tables_state.h"
 
 namespace voq::testing {
 
-class TableTest : public ::testing::Test {
+class TableTest : public CompilingTest {
  protected:
   void SetUp() override { SetEquationsEditor(&editor); }
   void TearDown() override { SetEquationsEditor(nullptr); }
 
-  // Compiles text as the Check command does, without its summary.
-  void CompileOnly(const std::string& text) {
-    editor.SetText(text);
-    ModelState.EquationsCompiled = false;
-    ModelState.CheckOnlyMode = true;
-    CompileEquations(false, false);
-    ModelState.CheckOnlyMode = false;
-    ASSERT_EQ(CoreState.CalcErrorCode, 0) << text;
-  }
   int32_t VariableIndex(const std::string& name) {
     TProgramUnitRecord* saved = ModelState.CurrentProgramUnit;
     ModelState.CurrentProgramUnit = ModelState.MainProgramUnit;

@@ -25,9 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +34,8 @@
 
 namespace {
 
+using voq::testing::DoubleText;
+using voq::testing::PrintedValues;
 using voq::testing::RunVoqSolve;
 using voq::testing::SolverRun;
 using voq::testing::WriteTempFile;
@@ -43,23 +43,6 @@ using voq::testing::WriteTempFile;
 constexpr long double kAccuracy = 1E-3L;
 constexpr long double kExpMinus1 = 0.36787944117144232160L;    // exp(-1)
 constexpr long double kNestedDecay = 0.19865241060018290657L;  // (1 - exp(-5))/5
-
-std::string SizeText(long double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17Lg", x);
-  return text;
-}
-
-std::map<std::string, long double> SolvedValues(const std::string& out) {
-  std::map<std::string, long double> values;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    values[line.substr(0, eq)] = std::stold(line.substr(eq + 1));
-  }
-  return values;
-}
 
 std::string WithToken(std::string text, const std::string& token, const std::string& by) {
   for (size_t at = 0; (at = text.find(token, at)) != std::string::npos; at += by.size())
@@ -84,7 +67,7 @@ TEST(VoqSolveIntegralSizesTest, LargeQuantitiesInsideIntegralsSolve) {
     const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("large.txt", c.equations)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NEAR(SolvedValues(r.out)[c.name], c.exact, kAccuracy * c.exact);
+    EXPECT_NEAR(PrintedValues(r.out)[c.name], c.exact, kAccuracy * c.exact);
   }
 }
 
@@ -123,13 +106,13 @@ constexpr long double kSizes[] = {1E-300L, 1E-30L, 1E-12L, 1, 1E12L, 1E18L, 1E30
 TEST(VoqSolveIntegralSizesTest, EveryFormHoldsItsAccuracyAtEverySize) {
   for (const TForm& f : kForms) {
     for (const long double size : kSizes) {
-      SCOPED_TRACE(std::string(f.name) + ", size " + SizeText(size));
-      const std::string text = WithToken(f.equations, "SIZE", "(" + SizeText(size) + ")");
+      SCOPED_TRACE(std::string(f.name) + ", size " + DoubleText(size));
+      const std::string text = WithToken(f.equations, "SIZE", "(" + DoubleText(size) + ")");
       const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("sized.txt", text)});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
       const long double exact = size * f.perSize;
-      EXPECT_NEAR(SolvedValues(r.out)[f.result], exact, kAccuracy * exact);
+      EXPECT_NEAR(PrintedValues(r.out)[f.result], exact, kAccuracy * exact);
     }
   }
 }
@@ -143,7 +126,7 @@ TEST(VoqSolveIntegralSizesTest, TableRunsTakeEachSizeInTurn) {
   for (const TForm& f : {kForms[0], kForms[2], kForms[5]}) {
     SCOPED_TRACE(f.name);
     std::string csv = std::string("size0,") + f.result + "\n";
-    for (const long double size : sweep) csv += SizeText(size) + ",\n";
+    for (const long double size : sweep) csv += DoubleText(size) + ",\n";
     const SolverRun r = RunVoqSolve({"--table", WriteTempFile("sizes.csv", csv), "--digits", "17",
                                      WriteTempFile("sizes_table.txt", WithToken(f.equations, "SIZE", "size0"))});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -155,7 +138,7 @@ TEST(VoqSolveIntegralSizesTest, TableRunsTakeEachSizeInTurn) {
       const size_t comma = line.find(',');
       ASSERT_NE(comma, std::string::npos) << line;
       const long double exact = size * f.perSize;
-      EXPECT_NEAR(std::stold(line.substr(comma + 1)), exact, kAccuracy * exact) << "size " << SizeText(size);
+      EXPECT_NEAR(std::stold(line.substr(comma + 1)), exact, kAccuracy * exact) << "size " << DoubleText(size);
     }
   }
 }
@@ -197,7 +180,7 @@ TEST(VoqSolveIntegralSizesTest, ScaledWritingsAgreeScaledBack) {
       const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("scaled.txt", text)});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
-      const long double u = SolvedValues(r.out)["u"];
+      const long double u = PrintedValues(r.out)["u"];
       EXPECT_NEAR(u * std::pow(10.0L, p.k), c.exact, kAccuracy * c.exact);
     }
   }

@@ -13,9 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,10 @@
 
 namespace {
 
+using voq::testing::DoubleText;
+using voq::testing::PrintedValues;
 using voq::testing::RunVoqSolve;
+using voq::testing::SecondColumn;
 using voq::testing::SolverRun;
 using voq::testing::WriteTempFile;
 
@@ -36,23 +38,6 @@ constexpr long double kTolerance = 1E-6L;
 
 long double Trapezoid(long double y0, long double k) {
   return y0 * std::pow((1 - k * kStep / 2) / (1 + k * kStep / 2), static_cast<long double>(kSteps));
-}
-
-std::string Number(long double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17Lg", x);
-  return text;
-}
-
-std::map<std::string, long double> Values(const std::string& out) {
-  std::map<std::string, long double> values;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    values[line.substr(0, eq)] = std::stold(line.substr(eq + 1));
-  }
-  return values;
 }
 
 struct TWriting {
@@ -72,7 +57,7 @@ const TWriting kWritings[] = {
 };
 
 std::string WithStart(std::string text, long double y0) {
-  for (size_t at; (at = text.find("Y0")) != std::string::npos;) text.replace(at, 2, "(" + Number(y0) + ")");
+  for (size_t at; (at = text.find("Y0")) != std::string::npos;) text.replace(at, 2, "(" + DoubleText(y0) + ")");
   return text;
 }
 
@@ -80,11 +65,11 @@ TEST(VoqSolveIntegralWritingsTest, DecayIsTheSameInEveryWritingAndSize) {
   const long double sizes[] = {1, 1E-10L, 1E-20L, 1E5L, 1E10L};
   for (const TWriting& w : kWritings) {
     for (const long double y0 : sizes) {
-      SCOPED_TRACE(std::string(w.name) + ", y(0) = " + Number(y0));
+      SCOPED_TRACE(std::string(w.name) + ", y(0) = " + DoubleText(y0));
       const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("decay.txt", WithStart(w.equations, y0))});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
-      std::map<std::string, long double> v = Values(r.out);
+      std::map<std::string, long double> v = PrintedValues(r.out);
       if (v.count("y[1]") != 0) {
         EXPECT_NEAR(v["y[1]"], Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate));
         EXPECT_NEAR(v["y[2]"], Trapezoid(2 * y0, kRate), kTolerance * Trapezoid(2 * y0, kRate));
@@ -104,19 +89,15 @@ TEST(VoqSolveIntegralWritingsTest, TableRunsSweepTheSizeDownAndUp) {
        {"y = y0 + INTEGRAL(dydt, t, 0, 160, 0.1)\ndydt = -0.1*y\n", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160, 0.1)\n"}) {
     SCOPED_TRACE(equations);
     std::string csv = "y0,y\n";
-    for (const long double y0 : sweep) csv += Number(y0) + ",\n";
+    for (const long double y0 : sweep) csv += DoubleText(y0) + ",\n";
     const SolverRun r = RunVoqSolve(
         {"--table", WriteTempFile("decay.csv", csv), "--digits", "17", WriteTempFile("decay_table.txt", equations)});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    ASSERT_TRUE(std::getline(lines, line));
-    for (const long double y0 : sweep) {
-      ASSERT_TRUE(std::getline(lines, line));
-      const size_t comma = line.find(',');
-      ASSERT_NE(comma, std::string::npos) << line;
-      const long double y = std::stold(line.substr(comma + 1));
-      EXPECT_NEAR(y, Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate)) << "y(0) = " << Number(y0);
+    const std::vector<long double> y = SecondColumn(r.out);
+    ASSERT_EQ(y.size(), std::size(sweep)) << r.out;
+    for (size_t k = 0; k < y.size(); ++k) {
+      const long double y0 = sweep[k];
+      EXPECT_NEAR(y[k], Trapezoid(y0, kRate), kTolerance * Trapezoid(y0, kRate)) << "y(0) = " << DoubleText(y0);
     }
   }
 }
@@ -143,11 +124,11 @@ TEST(VoqSolveIntegralWritingsTest, ControlledDecayHoldsItsOwnAccuracyInEveryWrit
     std::string controlled = w.equations;
     for (size_t at; (at = controlled.find(", 0.1)")) != std::string::npos;) controlled.replace(at, 6, ")");
     for (const long double y0 : sizes) {
-      SCOPED_TRACE(std::string(w.name) + ", controlled, y(0) = " + Number(y0));
+      SCOPED_TRACE(std::string(w.name) + ", controlled, y(0) = " + DoubleText(y0));
       const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("decay.txt", WithStart(controlled, y0))});
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.err, "");
-      std::map<std::string, long double> v = Values(r.out);
+      std::map<std::string, long double> v = PrintedValues(r.out);
       if (v.count("y[1]") != 0) {
         EXPECT_NEAR(v["y[1]"], y0 * decayed, 1E-3L * y0 * decayed);
         EXPECT_NEAR(v["y[2]"], 2 * y0 * decayed, 1E-3L * 2 * y0 * decayed);
@@ -157,12 +138,12 @@ TEST(VoqSolveIntegralWritingsTest, ControlledDecayHoldsItsOwnAccuracyInEveryWrit
     }
   }
   for (const long double y0 : sizes) {
-    SCOPED_TRACE("y(0) + INTEGRAL(exp(-x), x, 0, 10), y(0) = " + Number(y0));
+    SCOPED_TRACE("y(0) + INTEGRAL(exp(-x), x, 0, 10), y(0) = " + DoubleText(y0));
     const SolverRun r = RunVoqSolve(
         {"--digits", "17", WriteTempFile("plain.txt", WithStart("y = Y0 + INTEGRAL(exp(-x), x, 0, 10)\n", y0))});
     ASSERT_EQ(r.status, 0) << r.err;
     const long double exact = y0 + 0.99995460007023752L;  // 1 - exp(-10)
-    EXPECT_NEAR(Values(r.out)["y"], exact, 1E-3L * std::fabs(exact));
+    EXPECT_NEAR(PrintedValues(r.out)["y"], exact, 1E-3L * std::fabs(exact));
   }
 }
 
@@ -174,28 +155,25 @@ TEST(VoqSolveIntegralWritingsTest, ControlledDecayInTableRunsAndNested) {
   const long double sweep[] = {1, 1E-15L, 1E-30L, 1E-15L, 1, 1E15L, 1E30L, 1E15L, 1};
   const long double decayed = 1.1253517471925912E-7L;  // exp(-16)
   std::string csv = "y0,y\n";
-  for (const long double y0 : sweep) csv += Number(y0) + ",\n";
+  for (const long double y0 : sweep) csv += DoubleText(y0) + ",\n";
   const SolverRun r = RunVoqSolve({"--table", WriteTempFile("decay.csv", csv), "--digits", "17",
                                    WriteTempFile("decay_table.txt", "y = y0 + INTEGRAL(-0.1*y, t, 0, 160)\n")});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream lines(r.out);
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  for (const long double y0 : sweep) {
-    ASSERT_TRUE(std::getline(lines, line));
-    const size_t comma = line.find(',');
-    ASSERT_NE(comma, std::string::npos) << line;
-    EXPECT_NEAR(std::stold(line.substr(comma + 1)), y0 * decayed, 1E-3L * y0 * decayed) << "y(0) = " << Number(y0);
+  const std::vector<long double> y = SecondColumn(r.out);
+  ASSERT_EQ(y.size(), std::size(sweep)) << r.out;
+  for (size_t k = 0; k < y.size(); ++k) {
+    const long double y0 = sweep[k];
+    EXPECT_NEAR(y[k], y0 * decayed, 1E-3L * y0 * decayed) << "y(0) = " << DoubleText(y0);
   }
   for (const long double y0 : {1E-30L, 1.0L, 1E30L}) {
-    SCOPED_TRACE("nested, y(0) = " + Number(y0));
+    SCOPED_TRACE("nested, y(0) = " + DoubleText(y0));
     const SolverRun n = RunVoqSolve(
         {"--digits", "17",
          WriteTempFile("nested.txt", WithStart("Z = INTEGRAL(y, s, 0, 1)\ny = Y0 + INTEGRAL(-s*y, t, 0, 5)\n", y0))});
     ASSERT_EQ(n.status, 0) << n.err;
     EXPECT_EQ(n.err, "");
     const long double exact = y0 * 0.19865241060018290L;  // (1 - exp(-5))/5
-    EXPECT_NEAR(Values(n.out)["Z"], exact, 1E-3L * exact);
+    EXPECT_NEAR(PrintedValues(n.out)["Z"], exact, 1E-3L * exact);
   }
 }
 
@@ -225,7 +203,7 @@ TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
                      "m = 1\nc = 2\nk = 400\na = -(c*v + k*x)/m\nv = 0 + INTEGRAL(a, t, 0, 20, 0.002)\n"
                      "x = 0.1 + INTEGRAL(v, t, 0, 20, 0.002)\n")});
   ASSERT_EQ(spring.status, 0) << spring.err;
-  std::map<std::string, long double> v = Values(spring.out);
+  std::map<std::string, long double> v = PrintedValues(spring.out);
   EXPECT_NEAR(v["x"], -1.9039399919779748E-10L, 1E-5L * 2.06373E-10L);
   EXPECT_NEAR(v["v"], 1.8645409857865919E-9L, 1E-5L * 20 * 2.06373E-10L);
   EXPECT_NEAR(v["x"], -1.84238513E-10L, 5E-2L * 2.06373E-10L);
@@ -241,22 +219,19 @@ TEST(VoqSolveIntegralWritingsTest, SmallStatesKeepToTheTrapezoids) {
                        {200, 2.3938588643820796E-8L, 2.3945630113766665E-8L},
                        {300, 1.5397589293941632E-12L, 1.540392663233351E-12L}};
   std::string csv = "tEnd,i\n";
-  for (const TRow& row : rows) csv += Number(row.end) + ",\n";
+  for (const TRow& row : rows) csv += DoubleText(row.end) + ",\n";
   const SolverRun sir = RunVoqSolve({"--table", WriteTempFile("sir.csv", csv), "--digits", "17",
                                      WriteTempFile("sir.txt",
                                                    "b = 0.5\ng = 0.1\ns = 0.999 + INTEGRAL(-b*s*i, t, 0, tEnd, 0.1)\n"
                                                    "i = 0.001 + INTEGRAL(b*s*i - g*i, t, 0, tEnd, 0.1)\n")});
   ASSERT_EQ(sir.status, 0) << sir.err;
-  std::istringstream lines(sir.out);
-  std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
-  for (const TRow& row : rows) {
-    ASSERT_TRUE(std::getline(lines, line));
-    const size_t comma = line.find(',');
-    ASSERT_NE(comma, std::string::npos) << line;
-    const long double i = std::stold(line.substr(comma + 1));
-    EXPECT_NEAR(i, row.trapezoids, 1E-5L * row.trapezoids) << "t = " << Number(row.end);
-    EXPECT_NEAR(i, row.exact, 5E-4L * row.exact) << "t = " << Number(row.end);
+  const std::vector<long double> infected = SecondColumn(sir.out);
+  ASSERT_EQ(infected.size(), std::size(rows)) << sir.out;
+  for (size_t k = 0; k < infected.size(); ++k) {
+    const TRow& row = rows[k];
+    const long double i = infected[k];
+    EXPECT_NEAR(i, row.trapezoids, 1E-5L * row.trapezoids) << "t = " << DoubleText(row.end);
+    EXPECT_NEAR(i, row.exact, 5E-4L * row.exact) << "t = " << DoubleText(row.end);
   }
 }
 

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -19,6 +17,7 @@
 
 namespace {
 
+using voq::testing::PrintedValues;
 using voq::testing::RunVoqSolve;
 using voq::testing::SolverRun;
 using voq::testing::WriteTempFile;
@@ -48,18 +47,6 @@ std::string GivenC(Writing w, const std::string& value) {
     case Writing::kModule: return "MODULE Given(a : b)\n  b = a\nEND\nCALL Given(" + value + " : c)\n";
   }
   return "";
-}
-
-// The name=value lines of a run.
-std::map<std::string, long double> PrintedValues(const std::string& out) {
-  std::map<std::string, long double> values;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    values[line.substr(0, eq)] = std::strtold(line.c_str() + eq + 1, nullptr);
-  }
-  return values;
 }
 
 // Solves the text and expects name within a millionth of expected (the

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +163,41 @@ inline double ValueIn(const std::string& out, const std::string& name) {
   const size_t at = text.find(key);
   if (at == std::string::npos) return std::nan("");
   return std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// Every value of voq-solve's "name=value" lines, by name as printed. A value
+// that is no number reads as 0.
+inline std::map<std::string, long double> PrintedValues(const std::string& out) {
+  std::map<std::string, long double> values;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    values[line.substr(0, eq)] = std::strtold(line.c_str() + eq + 1, nullptr);
+  }
+  return values;
+}
+
+// The second column of a table run's lines below their header, a value a
+// row; a row without one reads as NaN.
+inline std::vector<long double> SecondColumn(const std::string& out) {
+  std::vector<long double> column;
+  std::istringstream lines(out);
+  std::string line;
+  if (!std::getline(lines, line)) return column;
+  while (std::getline(lines, line)) {
+    const size_t comma = line.find(',');
+    column.push_back(comma == std::string::npos ? std::nanl("") : std::strtold(line.c_str() + comma + 1, nullptr));
+  }
+  return column;
+}
+
+// x with a double's 17 significant digits, as a test writes a value into a
+// document or a table's column.
+inline std::string DoubleText(long double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17Lg", x);
+  return text;
 }
 
 }  // namespace voq::testing

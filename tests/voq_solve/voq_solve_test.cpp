@@ -23,6 +23,7 @@
 
 namespace {
 
+using voq::testing::PrintedValues;
 using voq::testing::ReadFileText;
 using voq::testing::RunVoqSolve;
 using voq::testing::SolverRun;
@@ -582,12 +583,7 @@ TEST(VoqSolveTest, UserFluidFilesBesideTheProgramAreKnown) {
        WriteTempFile("user_fluid.txt", "M = MolarMass(MyN2)\r\nM_r = MolarMass(MyR134a)\r\n"
                                        "T_nb = Temperature(MyR134a, P=101.325, x=0)\r\n")});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::map<std::string, double> values;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = std::strtod(line.c_str() + eq + 1, nullptr);
-  }
+  std::map<std::string, long double> values = PrintedValues(r.out);
   EXPECT_NEAR(values["M"], 28.013, 1e-9) << r.out;
   EXPECT_NEAR(values["M_r"], 102.03, 1e-9) << r.out;
   EXPECT_NEAR(values["T_nb"], -26.07, 0.5) << r.out;
