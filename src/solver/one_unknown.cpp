@@ -373,12 +373,14 @@ bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, 
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
   const Extended step = size > 0 ? size : 1;
-  if (!(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
-  // A flat line that holds wherever its unknown goes (sin(x)^2 + cos(x)^2 =
-  // 1, its residual only the rounding of its terms) fixes it no more than
-  // a line dependent on the ones before it does.
-  const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation) ||
-                         (e->RightSide != 0 && IdentityInUnknowns({e}, {v}, EvalResidualChecked));
+  // A line that holds wherever its unknown goes (sin(x)^2 + cos(x)^2 - 1 =
+  // 0, x*(1/x) = 1: its residual only the rounding of its terms) fixes it
+  // no more than a line dependent on the ones before it does.
+  const bool identity = IdentityRow({e}, {v}, EvalResidualChecked) != nullptr;
+  cursor = e;
+  if (!identity && !(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step)))
+    return false;
+  const bool dependent = identity || LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
   CoreState.MessageHelpContext = kHelpSingular;
