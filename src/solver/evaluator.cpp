@@ -632,6 +632,7 @@ struct TTermSizes {
   void After(const TEvaluationState& s, int32_t w, int32_t before) {
     const int32_t h = s.Height;
     if (h < 1 || h > kValueStackSize) return;
+    if (Sizes.size() <= static_cast<size_t>(std::max(h, before))) Sizes.resize(std::max(h, before) + 8, 0);
     const Extended value = std::fabs(s.Values[h]);
     if (w >= OpAdd && w <= OpPower && w != OpNegate && h == before - 1) {
       const Extended tl = Sizes[h], tr = Sizes[before], l = std::fabs(Left), r = std::fabs(Right);
@@ -716,7 +717,6 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
     c.Locals.clear();
   }
   TTermSizes terms;
-  if (carry) terms.Sizes.assign(kValueStackSize + 1, 0);
 
   bool stopped = false;
   while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {

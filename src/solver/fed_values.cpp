@@ -456,16 +456,13 @@ TEquationRecord* IdentityRow(const std::vector<TEquationRecord*>& rows, const st
                              Extended (*residual)(TEquationRecord* equation)) {
   TProgramUnitRecord* const u = ModelState.CurrentProgramUnit;
   if (u == nullptr || residual == nullptr || rows.empty() || unknowns.empty()) return nullptr;
-  // Each unknown is moved by its own factor, far enough apart that a line
-  // with a root moves well past its rounding (x^1E-9 = 1 by 8E-9 at e^8 x,
-  // a value that is itself only a few units of its terms' last place by a
-  // thousand of them), and across zero, where a flat stretch (MAX(x, 5) =
-  // 5) ends.
+  // Each unknown is moved by its own factor, far enough that a line with a
+  // root moves well past its rounding (x^1E-9 = 1 by 8E-9 at e^8 x), and
+  // across zero, where a flat stretch (MAX(x, 5) = 5) ends.
   constexpr Extended kFactors[][3] = {{-2.718L, 2981.0L, 0.3679L}, {0.3679L, -2.718L, 2981.0L},
                                       {2981.0L, 0.3679L, -2.718L}};
-  // The range of an unknown is its guess's as much as its value's: a value
-  // that is itself the rounding of the line's terms (r = v2/v1 - 1 at 1E-19,
-  // v2 and v1 near 1) moves by its own size no further than that rounding.
+  // An unknown's range is its guess's as much as its value's, which may be
+  // only the rounding of the line's terms (r = v2/v1 - 1, v2 and v1 alike).
   std::vector<Extended> values, ranges;
   for (const int32_t w : unknowns) {
     const TVariableRecord* var = u->Variable(w);

@@ -127,17 +127,13 @@ bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEq
 // scale stays, its relative residual becomes the one against its terms.
 bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
 
-// The first of rows that is an identity in unknowns, or none: one whose
-// residual, at widely spread values of those unknowns, is everywhere within
-// the rounding of its own top-level terms (TopTermSize), so that neither it
-// nor its derivatives over the unknowns' range are more than that rounding
-// (x*(1/x) - 1 = 0, sin(x)^2 + cos(x)^2 = 1, Z*(1/Z) = 1 in the parts of Z):
-// every value solves it and it fixes none. Judged against the row's terms,
-// not its right side, a row is judged the same with a side of zero or
-// without, and at any size (x^3 = 0 is no identity; nor is 1E-30*x = 1E-30).
-// A point whose evaluation fails is left out, and fewer than two points
-// measured are no verdict. The unknowns' values, the rows' residual fields
-// and the error state are put back.
+// The first of rows that is an identity in unknowns, or none: its residual,
+// and so its derivatives, over the unknowns' range are within the rounding
+// of its own top-level terms (TopTermSize), whatever its sides and size
+// (x*(1/x) - 1 = 0, sin(x)^2 + cos(x)^2 = 1, Z*(1/Z) = 1 in the parts of Z;
+// not x^3 = 0 nor 1E-30*x = 1E-30): it fixes none. A point whose evaluation
+// fails is left out; fewer than two measured are no verdict. The unknowns'
+// values, the rows' residual fields and the error state are put back.
 TEquationRecord* IdentityRow(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
                              Extended (*residual)(TEquationRecord* equation));
 

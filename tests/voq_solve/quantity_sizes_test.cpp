@@ -208,8 +208,8 @@ TEST(QuantitySizesTest, AnIdentityIsRefusedHoweverItsValueIsGiven) {
 // An identity is judged against the size of its own terms, not against its
 // right side: written with a side of zero, moved to the other side, scaled
 // by 1E-30 or 1E30, through a FUNCTION that is one of its factors or that
-// returns the whole residual, through a PROCEDURE's output, or as a row of a
-// block, it fixes no value (error 55). x*(1/x) - 1 = 0 printed x = 1 and
+// returns the whole residual, through a PROCEDURE's output or a MODULE, or
+// as a row of a block, it fixes no value (error 55). x*(1/x) - 1 = 0 printed x = 1 and
 // sin(x)^2 + cos(x)^2 - 1 = 0 printed x = 1.001, each with status 0. The
 // regular lines beside them are as flat or as small, and solve (roots by
 // hand: x = 1, t = ln(1E9)/0.05 = 414.465, x = 1E-10).
@@ -218,6 +218,7 @@ TEST(QuantitySizesTest, AnIdentityIsRefusedWithOrWithoutARightSideAtEverySize) {
   const std::string kRes = "FUNCTION res(x, a)\n  t := x*(1/x)\n  res := t*a - a\nEND\n";
   const std::string kIdp = "PROCEDURE idp(x, a : r)\n  r := x*(1/x)*a - a\nEND\n";
   const std::string kOne = "PROCEDURE one(x : r)\n  r := x*(1/x)\nEND\n";
+  const std::string kModule = "MODULE m(x, a : r)\n  r = x*(1/x)*a - a\nEND\n";
   // S stands for the scale.
   const std::vector<std::string> identities = {
       "S*x*(1/x) - S = 0",
@@ -231,6 +232,7 @@ TEST(QuantitySizesTest, AnIdentityIsRefusedWithOrWithoutARightSideAtEverySize) {
       kRes + "a = S\nres(x, a) = 0",
       kIdp + "a = S\nCALL idp(x, a : 0)",
       kOne + "a = S\nCALL one(x : q)\nq*a - a = 0",
+      kModule + "a = S\nCALL m(x, a : 0)",
       "y*(x*(1/x) - 1)*S = 0\ny + x = 3",
   };
   const auto scaled = [](std::string text, const std::string& scale) {
