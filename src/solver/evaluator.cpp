@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -588,6 +589,84 @@ Extended EvaluationOutcome(TEvaluationState& s, TEquationRecord* equation, int32
   return result;
 }
 
+// One word of the general loop. False when the evaluation must stop at once.
+bool RunWord(TEvaluationState& s, TEquationRecord& e, int32_t w, const int32_t* code, int32_t codeCount,
+             TProgramUnitRecord* unit) {
+  if (w <= 0) return OperandWord(s, e, w, code, codeCount, unit);
+  if (w >= OpAdd && w <= OpPower) return s.ComplexMode ? ComplexOperatorWord(s, e, w) : RealOperatorWord(s, e, w);
+  if (w >= kFirstFunctionOpcode && w <= kLastFunctionOpcode && !IsPassedOverOpcode(w)) {
+    OpcodeHandler handler = SolverState.Seams.OpcodeHandlers[w];
+    // A function this build cannot evaluate is an undefined function.
+    if (handler == nullptr) {
+      CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
+      return true;
+    }
+    return handler(s, w);
+  }
+  // Separators, series markers and unused words cost nothing.
+  return true;
+}
+
+// The size of the terms beside each value of the stack, what its rounding
+// is measured against: a sum or a difference is as large as its two sides'
+// terms together, a negation as its operand's; a product, a quotient or a
+// power carries its operands' terms as its own rounding does (the terms of
+// (x*(1/x) - 1)*1E30 are 2E30, not the product's value); any other value (a
+// function's result, an operand) is one term of its own size. The sides of
+// the equation's "=" together are the size of its top-level terms: 2 for
+// x*(1/x) - 1 = 0, whose residual is then the rounding of terms of 1, not a
+// quantity of its own.
+struct TTermSizes {
+  std::vector<Extended> Sizes;
+  Extended Equated = -1;
+  // The terms of the right side of that "=", what a routine assigns.
+  Extended Assigned = -1;
+  // The operands of the binary word about to run.
+  Extended Left = 0, Right = 0;
+
+  void Before(const TEvaluationState& s) {
+    Right = s.Values[s.Height];
+    Left = s.Height >= 1 ? s.Values[s.Height - 1] : 0;
+  }
+
+  void After(const TEvaluationState& s, int32_t w, int32_t before) {
+    const int32_t h = s.Height;
+    if (h < 1 || h > kValueStackSize) return;
+    if (Sizes.size() <= static_cast<size_t>(std::max(h, before))) Sizes.resize(std::max(h, before) + 8, 0);
+    const Extended value = std::fabs(s.Values[h]);
+    if (w >= OpAdd && w <= OpPower && w != OpNegate && h == before - 1) {
+      const Extended tl = Sizes[h], tr = Sizes[before], l = std::fabs(Left), r = std::fabs(Right);
+      Extended t = value;
+      switch (w) {
+        case OpAdd:
+        case OpSubtract:
+        case OpEqual: t = tl + tr; break;
+        case OpMultiply: t = std::max(tl * r, l * tr); break;
+        case OpDivide: t = r != 0 ? std::max(tl / r, l * tr / r / r) : value; break;
+        default:
+          // A constant power of the base: the rounding of its terms times
+          // the slope of the power there.
+          if (l != 0) t = std::fabs(Right * s.Values[h] / Left) * tl;
+          break;
+      }
+      Sizes[h] = std::isfinite(t) ? std::max(t, value) : value;
+      if (w == OpEqual) {
+        Equated = Sizes[h];
+        Assigned = tr;
+      }
+      return;
+    }
+    if (w == OpNegate && h == before) return;
+    for (int32_t p = h > before ? before + 1 : h; p <= h; ++p) Sizes[p] = std::fabs(s.Values[p]);
+    // A routine's local, or its result, brings the terms its assignment
+    // carried (NotePushedTerms).
+    TTermCarry& c = SolverState.TermCarry;
+    if (c.Pushed >= 0) Sizes[h] = std::max(c.Pushed, Sizes[h]);
+    c.Pushed = -1;
+  }
+};
+
+
 }  // namespace
 
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
@@ -624,35 +703,76 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   const int32_t* code = e.Code.data();
   const int32_t codeCount = static_cast<int32_t>(e.Code.size());
 
+  // Only the evaluation TopTermSize asked for carries its terms (and the
+  // routine statements it runs), on the general loop: every other one keeps
+  // the plain words' fast path. In complex mode a value is a pair on two
+  // stacks that align as they go: the terms are those of the two sides of
+  // the "=", each at its modulus.
+  TTermCarry& c = SolverState.TermCarry;
+  const bool top = c.Of == equation;
+  const bool carry = (top || (c.Routines && r != 0)) && !complexMode;
+  if (top) {
+    c.Of = nullptr;
+    c.Routines = true;
+    c.Locals.clear();
+  }
+  TTermSizes terms;
+
+  bool stopped = false;
   while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {
-    if (!complexMode) {
-      if (!RunPlainRealWords(s, e, code, codeCount, unit)) return ErrorResultValue;
+    if (!complexMode && !carry) {
+      if (!RunPlainRealWords(s, e, code, codeCount, unit)) {
+        stopped = true;
+        break;
+      }
       if (s.Position >= codeCount || CoreState.CalcErrorCode > 0) break;
     }
+    const int32_t height = s.Height;
     const int32_t w = code[s.Position++];
-    if (w <= 0) {
-      if (!OperandWord(s, e, w, code, codeCount, unit)) return ErrorResultValue;
-      continue;
+    if (carry) terms.Before(s);
+    if (top && complexMode && w == OpEqual) {
+      const int32_t hi = s.ImaginaryHeight;
+      terms.Equated = std::hypot(s.Values[height], hi >= 0 ? s.Imaginary[hi] : 0) +
+                      (height >= 1 ? std::hypot(s.Values[height - 1], hi >= 1 ? s.Imaginary[hi - 1] : 0) : 0);
     }
-    if (w >= OpAdd && w <= OpPower) {
-      if (!(complexMode ? ComplexOperatorWord(s, e, w) : RealOperatorWord(s, e, w))) return ErrorResultValue;
-      continue;
+    if (!RunWord(s, e, w, code, codeCount, unit)) {
+      stopped = true;
+      break;
     }
-
-    if (w >= kFirstFunctionOpcode && w <= kLastFunctionOpcode && !IsPassedOverOpcode(w)) {
-      OpcodeHandler handler = SolverState.Seams.OpcodeHandlers[w];
-      if (handler == nullptr) {
-        // A function this build cannot evaluate is an undefined function.
-        CoreState.CalcErrorCode = kMsgSyntaxOrUndefinedFunction;
-        continue;
-      }
-      if (!handler(s, w)) return ErrorResultValue;
-      continue;
-    }
-    // Separators, series markers and unused words cost nothing.
+    if (carry) terms.After(s, w, height);
   }
 
-  return EvaluationOutcome(s, equation, r);
+  const Extended result = stopped ? ErrorResultValue : EvaluationOutcome(s, equation, r);
+  if (carry) c.Assigned = terms.Assigned;
+  if (top) {
+    c = TTermCarry{};
+    if (!stopped && CoreState.CalcErrorCode <= 0) c.Taken = terms.Equated >= 0 ? terms.Equated : std::fabs(result);
+  }
+  return result;
+}
+
+Extended TopTermSize(TEquationRecord* equation, Extended (*residual)(TEquationRecord* equation), Extended& r) {
+  TTermCarry& c = SolverState.TermCarry;
+  c = TTermCarry{};
+  c.Of = equation;
+  r = residual(equation);
+  const Extended taken = c.Taken;
+  c = TTermCarry{};
+  return taken;
+}
+
+bool CarryingTerms() { return SolverState.TermCarry.Routines; }
+
+void NoteAssignedTerms(const TLocalVariableRecord* local) {
+  TTermCarry& c = SolverState.TermCarry;
+  if (c.Routines && c.Assigned >= 0) c.Locals[local] = c.Assigned;
+}
+
+void NotePushedTerms(const TLocalVariableRecord* local) {
+  TTermCarry& c = SolverState.TermCarry;
+  if (!c.Routines) return;
+  const auto found = c.Locals.find(local);
+  c.Pushed = found != c.Locals.end() ? found->second : -1;
 }
 
 }  // namespace voq

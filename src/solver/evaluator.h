@@ -21,6 +21,7 @@ namespace voq {
 
 struct TEquationRecord;
 struct TArgumentListRecord;
+struct TLocalVariableRecord;
 struct TSubstanceBase;
 
 // Highest entry of each stack; entry 0 is a floor that always holds 0.
@@ -121,5 +122,20 @@ inline Extended RelativeToScale(Extended residual, Extended scale) {
 // has no meaning: ErrorResultValue when an operation stopped at once, 1 when
 // the loop ended on a positive CalcErrorCode.
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot);
+
+// The size of the top-level terms of equation's residual, both sides' sums
+// and differences taken apart (|x*(1/x)| + |1| for x*(1/x) - 1 = 0), from one
+// evaluation through residual, whose value is r: what that residual is the
+// rounding of, whatever its sides. Negative when the evaluation failed or
+// ran in complex mode.
+Extended TopTermSize(TEquationRecord* equation, Extended (*residual)(TEquationRecord* equation), Extended& r);
+// While TopTermSize's evaluation runs, the routines it calls carry their
+// terms too: whether it runs; the local a routine's statement just assigned
+// keeps the terms of that statement's right side; the value about to be
+// pushed (a local read, a routine's result) brings the terms kept for
+// local, or its own size when none are.
+bool CarryingTerms();
+void NoteAssignedTerms(const TLocalVariableRecord* local);
+void NotePushedTerms(const TLocalVariableRecord* local);
 
 }  // namespace voq

@@ -24,6 +24,7 @@
 #include "model/warnings_window.h"
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
+#include "solver/evaluator.h"
 #include "solver/bounded_steps.h"
 #include "solver/feeding_traces.h"
 #include "solver/regular_rows_step.h"
@@ -451,52 +452,53 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
   return within && measured > 0;
 }
 
-bool IdentityInUnknowns(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
-                        Extended (*residual)(TEquationRecord* equation)) {
+TEquationRecord* IdentityRow(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
+                             Extended (*residual)(TEquationRecord* equation)) {
   TProgramUnitRecord* const u = ModelState.CurrentProgramUnit;
-  if (u == nullptr || residual == nullptr || rows.empty() || unknowns.empty()) return false;
-  for (const TEquationRecord* e : rows) {
-    if (e == nullptr || e->RightSide == 0 || !std::isfinite(e->RightSide)) return false;
-  }
-  // Each unknown is moved by its own factor, far enough apart that a line
-  // with a root moves well past its rounding (x^1E-9 = 1 by 2E-9 at 7.4 x),
-  // and across zero, where a flat stretch (MAX(x, 5) = 5) ends.
-  constexpr Extended kFactors[][3] = {{-2.718L, 7.389L, 0.3679L}, {0.3679L, -2.718L, 7.389L},
-                                      {7.389L, 0.3679L, -2.718L}};
-  std::vector<Extended> values;
+  if (u == nullptr || residual == nullptr || rows.empty() || unknowns.empty()) return nullptr;
+  // Each unknown is moved by its own factor, far enough that a line with a
+  // root moves well past its rounding (x^1E-9 = 1 by 8E-9 at e^8 x), and
+  // across zero, where a flat stretch (MAX(x, 5) = 5) ends.
+  constexpr Extended kFactors[][3] = {{-2.718L, 2981.0L, 0.3679L}, {0.3679L, -2.718L, 2981.0L},
+                                      {2981.0L, 0.3679L, -2.718L}};
+  // An unknown's range is its guess's as much as its value's, which may be
+  // only the rounding of the line's terms (r = v2/v1 - 1, v2 and v1 alike).
+  std::vector<Extended> values, ranges;
   for (const int32_t w : unknowns) {
     const TVariableRecord* var = u->Variable(w);
-    if (var == nullptr) return false;
+    if (var == nullptr) return nullptr;
     values.push_back(var->Value);
+    ranges.push_back(std::max(std::fabs(var->Value), std::fabs(var->Guess)));
   }
   std::vector<std::tuple<TEquationRecord*, Extended, Extended, Extended, Extended>> kept;
   for (TEquationRecord* e : rows) kept.push_back(KeptResidual(e));
   const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
-  bool holds = true;
-  int measured = 0;
-  for (size_t p = 0; p < 3 && holds; ++p) {
+  std::vector<char> holds(rows.size(), 1);
+  std::vector<int> measured(rows.size(), 0);
+  for (size_t p = 0; p < 3; ++p) {
     for (size_t k = 0; k < unknowns.size(); ++k) {
       const Extended f = kFactors[k % 3][p];
-      u->Variable(unknowns[k])->Value = values[k] != 0 ? values[k] * f : f;
+      u->Variable(unknowns[k])->Value = ranges[k] != 0 && std::isfinite(ranges[k]) ? ranges[k] * f : f;
     }
-    bool failed = false;
-    for (size_t i = 0; i < rows.size() && holds && !failed; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i] == nullptr || !holds[i]) continue;
       CoreState.CalcErrorCode = 0;
-      const Extended r = residual(rows[i]);
-      if (CoreState.CalcErrorCode > 0 || !std::isfinite(r)) {
-        failed = true;
-        break;
-      }
-      holds = std::fabs(r) <= kFedRoundingUnits * kLastPlace * std::fabs(std::get<4>(kept[i]));
+      Extended r = 0;
+      const Extended terms = TopTermSize(rows[i], residual, r);
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(r) || !(terms >= 0) || !std::isfinite(terms)) continue;
+      ++measured[i];
+      holds[i] = std::fabs(r) <= kFedRoundingUnits * kLastPlace * terms;
     }
-    if (!failed && holds) ++measured;
   }
   for (size_t k = 0; k < unknowns.size(); ++k) u->Variable(unknowns[k])->Value = values[k];
   for (const auto& k : kept) PutBackResidual(k);
   ClearWarningsAfter(warningMark);
   errorBefore.PutBack();
-  return holds && measured >= 2;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (holds[i] && measured[i] >= 2) return rows[i];
+  }
+  return nullptr;
 }
 
 bool FlatBesideRightSide(const TEquationRecord& e, Extended slopeTimesSize) {

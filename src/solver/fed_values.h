@@ -130,16 +130,15 @@ bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEq
 // scale stays, its relative residual becomes the one against its terms.
 bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
 
-// Whether rows, each with a right side, are identities in their unknowns:
-// at widely spread values of those unknowns every row still holds within
-// the rounding of its right side (x*(1/x) = 1, Z*(1/Z) = 1 in the parts of
-// Z), so every value solves them and they fix none. A row without a right
-// side has no size to say what its rounding is and is never called one; a
-// point whose evaluation fails is left out, and fewer than two points
-// measured are no verdict. The unknowns' values, the rows' residual fields
-// and the error state are put back.
-bool IdentityInUnknowns(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
-                        Extended (*residual)(TEquationRecord* equation));
+// The first of rows that is an identity in unknowns, or none: its residual,
+// and so its derivatives, over the unknowns' range are within the rounding
+// of its own top-level terms (TopTermSize), whatever its sides and size
+// (x*(1/x) - 1 = 0, sin(x)^2 + cos(x)^2 = 1, Z*(1/Z) = 1 in the parts of Z;
+// not x^3 = 0 nor 1E-30*x = 1E-30): it fixes none. A point whose evaluation
+// fails is left out; fewer than two measured are no verdict. The unknowns'
+// values, the rows' residual fields and the error state are put back.
+TEquationRecord* IdentityRow(const std::vector<TEquationRecord*>& rows, const std::vector<int32_t>& unknowns,
+                             Extended (*residual)(TEquationRecord* equation));
 
 // Whether e's residual at v's value z and at z -/+ h is, at each point,
 // within the rounding its given values bring it (a few hundred units of

@@ -494,12 +494,12 @@ bool StartSolvesTheBlock(const TSolveOptions& options) {
   return false;
 }
 
-// Whether the block, met singular at its first step, holds every row
-// there and is an identity in its unknowns (IdentityInUnknowns: Z*(1/Z) =
-// 1 in the parts of Z): every value solves it, so it fixes none and is the
-// singular set it is, error 55 on its last row, not a start to leave at
-// random for a value the rows cannot tell from any other.
-bool BlockIsAnIdentity(const TSolveOptions& options) {
+// Whether the block, met singular at its first step, has a row that is an
+// identity in its unknowns (IdentityRow: Z*(1/Z) = 1 in the parts of Z,
+// x*(1/x)*y - y = 0): every value solves that row, so it fixes none and
+// the set is the singular set it is, error 55 on that row, not a start to
+// leave at random for a value the rows cannot tell from any other.
+bool BlockIsAnIdentity() {
   TProgramUnitRecord& u = NewtonUnit();
   std::vector<TEquationRecord*> rows;
   std::vector<int32_t> unknowns;
@@ -508,13 +508,9 @@ bool BlockIsAnIdentity(const TSolveOptions& options) {
     unknowns.push_back(BlockColumnVariable(u, p));
     if (rows.back() == nullptr || unknowns.back() == 0) return false;
   }
-  const TKeptCalcError errorBefore;
-  CoreState.CalcErrorCode = 0;
-  EvaluateBlockResiduals(false);
-  const bool holds = !NewtonErrorSet() && std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
-  errorBefore.PutBack();
-  if (!holds || !IdentityInUnknowns(rows, unknowns, EvalResidualChecked)) return false;
-  u.LastEquation = rows.back();
+  TEquationRecord* const identity = IdentityRow(rows, unknowns, EvalResidualChecked);
+  if (identity == nullptr) return false;
+  u.LastEquation = identity;
   CoreState.MessageHelpContext = kSingularHelpContext;
   CoreState.CalcErrorCode = kMsgSingular;
   return true;
@@ -665,7 +661,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
         converged = true;
         break;
       }
-      if (BlockIsAnIdentity(options)) {
+      if (BlockIsAnIdentity()) {
         ModelState.SolutionAvailable = false;
         ModelState.SolutionStarted = true;
         return false;

@@ -364,21 +364,25 @@ TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationReco
 // from: the first probe's slope over a step of the unknown's own size,
 // against the equation's scale (or, without a right side, the pull of the
 // values it is given), and a line that barely moves measured once those
-// lines are solved to full precision. The cursor is put back on e after a
-// flat line's measure.
+// lines are solved to full precision; terms is the size of e's terms at x1
+// (TopTermSize). The cursor is put back on e after a flat line's measure.
 bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
-                       Extended firstSlope) {
+                       Extended firstSlope, Extended terms) {
   const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
   const TFeedingEvaluation evaluation{EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian};
   var.Value = x1;
   const Extended slope = firstSlope * (size > 0 ? size : 1);
   const Extended step = size > 0 ? size : 1;
-  if (!(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step))) return false;
-  // A flat line that holds wherever its unknown goes (sin(x)^2 + cos(x)^2 =
-  // 1, its residual only the rounding of its terms) fixes it no more than
-  // a line dependent on the ones before it does.
-  const bool dependent = LineDependentOnFedLines(e, v, var.Guess, 0, evaluation) ||
-                         (e->RightSide != 0 && IdentityInUnknowns({e}, {v}, EvalResidualChecked));
+  // A line that holds wherever its unknown goes (sin(x)^2 + cos(x)^2 - 1 =
+  // 0, x*(1/x) = 1: its residual only the rounding of its terms) fixes it
+  // no more than a line dependent on the ones before it does. Only a line
+  // whose slope is flat beside its own terms here can be one: the range is
+  // probed for no other (a property's far states are dear to reach).
+  const bool identity = slope <= kFlatLineSlope * terms && IdentityRow({e}, {v}, EvalResidualChecked) != nullptr;
+  cursor = e;
+  if (!identity && !(FlatBesideRightSide(*e, slope) || FaintBesideFedValues(e, v, slope, evaluation, step)))
+    return false;
+  const bool dependent = identity || LineDependentOnFedLines(e, v, var.Guess, 0, evaluation);
   cursor = e;
   if (!dependent) return false;
   CoreState.MessageHelpContext = kHelpSingular;
@@ -424,13 +428,16 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // Without a right side the residual is measured against the unknown's
   // term, |x dF/dx| at the slope last measured (EquationScale).
   Extended lastSlope = 0;
+  // The size of the terms of the residual last taken (TopTermSize).
+  Extended terms = -1;
   e->TermScale = 0;
   e->GivenTermScale = -1;
   auto residual = [&]() {
     e->TermScale = std::isfinite(lastSlope) ? std::fabs(var->Value) * lastSlope : 0;
     if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
     if (explicitRightSide) return ExplicitResidual(*e, var->Value, rightSide);
-    const Extended r = EvalResidualChecked(e);
+    Extended r = 0;
+    terms = TopTermSize(e, EvalResidualChecked, r);
     cursor = e;
     return r;
   };
@@ -610,7 +617,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   } while (!converged && i <= options.MaxIterations && CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested);
 
   if (converged && !explicitRightSide && !UncertaintyPropagationRunning() &&
-      FlatLineDependent(cursor, e, v, *var, x1, firstSlope))
+      FlatLineDependent(cursor, e, v, *var, x1, firstSlope, terms))
     return;
   if (converged) {
     var->Value = x1;
@@ -624,7 +631,8 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // the tolerance (the same line times 1E20): it is the dependent line it
   // is at any size, not a search that failed.
   if (CoreState.CalcErrorCode <= 0 && !CoreState.AbortRequested && !explicitRightSide &&
-      !UncertaintyPropagationRunning() && std::isfinite(x1) && FlatLineDependent(cursor, e, v, *var, x1, firstSlope))
+      !UncertaintyPropagationRunning() && std::isfinite(x1) &&
+      FlatLineDependent(cursor, e, v, *var, x1, firstSlope, terms))
     return;
   if (CoreState.CalcErrorCode <= 0) {
     ReportNoConvergence(*var);

@@ -6,6 +6,7 @@
 // fresh record.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,25 @@ struct TSolverSeams {
   const PropertyUnitsSource* PropertyUnits = nullptr;
   LookupCellAssigner LookupCells = nullptr;
   bool operator==(const TSolverSeams&) const = default;
+};
+
+struct TEquationRecord;
+struct TLocalVariableRecord;
+
+// While the size of one equation's top-level terms is taken (TopTermSize,
+// evaluator.h): the equation, that size once taken, whether the statements
+// of the routines it calls carry theirs, the terms of the right side a
+// routine statement last assigned, those of the value about to be pushed,
+// and those each local assigned keeps. All at rest outside that evaluation.
+struct TTermCarry {
+  const TEquationRecord* Of = nullptr;
+  Extended Taken = -1;
+  bool Routines = false;
+  Extended Assigned = -1;
+  Extended Pushed = -1;
+  std::map<const TLocalVariableRecord*, Extended> Locals;
+
+  bool operator==(const TTermCarry&) const = default;
 };
 
 struct TSolverState {
@@ -125,6 +145,7 @@ struct TSolverState {
   // emptied when the integration ends.
   TFeedingTraces FeedingTraces;
   TLastStateCall LastStateCall;
+  TTermCarry TermCarry;
   TKeptFunctionValues KeptFunctionValues{};
   TSolverSeams Seams;
 

@@ -14,6 +14,7 @@
 #include "model/routines.h"
 #include "model/store_state.h"
 #include "solver/condition_opcodes.h"
+#include "solver/evaluator.h"
 #include "solver/evaluator_support.h"
 #include "solver/solver_state.h"
 
@@ -178,6 +179,7 @@ bool ReadLocalOperand(TEvaluationState& s, int32_t k, Extended& value) {
     if (l == nullptr) return RoutineStopMalformed();
     raw = l->Value;
     name = l->Name;
+    NotePushedTerms(l);
     // A string local holds a string-constant index.
     value = l->IsString != 0 && !IsUnsetLocalValue(raw) ? std::nearbyint(raw) : raw;
   } else {
@@ -252,6 +254,7 @@ void RunRoutineBody(int32_t slot) {
     }
     if (target != nullptr) {
       target->Value = AssignedValue(*stmt, target->Value, x);
+      NoteAssignedTerms(target);
     } else {
       // The target is a LOOKUP cell.
       if (SolverState.Seams.LookupCells != nullptr) {
@@ -288,7 +291,8 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   bool plain = true;
   if (!BindArguments(s, r, call, plain)) return false;
 
-  const bool reused = CallResultReusable(slot);
+  // The terms of a result are kept only by running the body.
+  const bool reused = !CarryingTerms() && CallResultReusable(slot);
   if (!reused) {
     if (SolverState.RoutineNesting >= kMaxRoutineNesting) {
       SetCalcError(kMsgRoutineNestingTooDeep, std::to_string(kMaxRoutineNesting));
@@ -315,6 +319,7 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
   Extended result = 0;
   if (r.OutputCount == 0) {
     result = r.Locals->Value;
+    NotePushedTerms(r.Locals);
     if (IsUnsetLocalValue(result) && CoreState.CalcErrorCode <= 0) {
       SetCalcError(kMsgValueNotSet, r.Locals->Name);
       CoreState.MessageHelpContext = kFunctionHelpContext;
@@ -325,6 +330,7 @@ bool UserRoutineOpcode(TEvaluationState& s, int32_t /*opcode*/) {
     const TLocalVariableRecord* out = LocalByNumber(r, r.InputCount + offset);
     if (out == nullptr) return RoutineStopMalformed();
     result = out->Value;
+    NotePushedTerms(out);
     if (IsUnsetLocalValue(result)) {
       SetMessageArg(1, out->Name);
       SetMessageArg(2, r.Name);

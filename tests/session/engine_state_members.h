@@ -325,6 +325,8 @@ inline const std::vector<TMember> kSolverSetOnly = {
     VOQ_MEMBER(SolverState, RoutineNesting), VOQ_MEMBER(SolverState, UnitNesting),
     VOQ_MEMBER(SolverState, FullPrecisionUnits),
     VOQ_MEMBER(SolverState, StepVector), VOQ_MEMBER(SolverState, BlockLuMemory),
+    // The terms one evaluation carries, at rest again once it ends.
+    VOQ_MEMBER(SolverState, TermCarry),
     // Kept while an integration runs and emptied when it ends.
     VOQ_MEMBER(SolverState, FeedingTraces),
 };

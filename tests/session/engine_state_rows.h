@@ -542,6 +542,8 @@ inline void DirtySolver(TFreshEngine&) {
   SolverState.FullPrecisionUnits = 1;
   SolverState.StepVector = reinterpret_cast<Extended*>(&SolverState);
   SolverState.BlockLuMemory = reinterpret_cast<SparseLuMemory*>(&SolverState);
+  // An evaluation carrying its terms, caught half-way.
+  SolverState.TermCarry.Routines = true;
   // An integration caught half-way (the unit is never dereferenced here).
   SolverState.FeedingTraces.Integrating.push_back(reinterpret_cast<const TProgramUnitRecord*>(&SolverState));
   // A caller's evaluation environment (never read here).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -188,6 +189,69 @@ TEST(QuantitySizesTest, AnIdentityIsRefusedHoweverItsValueIsGiven) {
     const SolverRun r = RunVoqSolve({WriteTempFile("flat_root.txt", std::string(line) + "\n")});
     EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
     EXPECT_EQ(PrintedValues(r.out).count("x"), 1u) << line << "\n" << r.out;
+  }
+}
+
+// An identity is judged against the size of its own terms, not against its
+// right side: written with a side of zero, moved to the other side, scaled
+// by 1E-30 or 1E30, through a FUNCTION that is one of its factors or that
+// returns the whole residual, through a PROCEDURE's output or a MODULE, or
+// as a row of a block, it fixes no value (error 55). x*(1/x) - 1 = 0 printed x = 1 and
+// sin(x)^2 + cos(x)^2 - 1 = 0 printed x = 1.001, each with status 0. The
+// regular lines beside them are as flat or as small, and solve (roots by
+// hand: x = 1, t = ln(1E9)/0.05 = 414.465, x = 1E-10).
+TEST(QuantitySizesTest, AnIdentityIsRefusedWithOrWithoutARightSideAtEverySize) {
+  const std::string kIdf = "FUNCTION idf(x)\n  idf := x*(1/x)\nEND\n";
+  const std::string kRes = "FUNCTION res(x, a)\n  t := x*(1/x)\n  res := t*a - a\nEND\n";
+  const std::string kIdp = "PROCEDURE idp(x, a : r)\n  r := x*(1/x)*a - a\nEND\n";
+  const std::string kOne = "PROCEDURE one(x : r)\n  r := x*(1/x)\nEND\n";
+  const std::string kModule = "MODULE m(x, a : r)\n  r = x*(1/x)*a - a\nEND\n";
+  // S stands for the scale.
+  const std::vector<std::string> identities = {
+      "S*x*(1/x) - S = 0",
+      "0 = S - S*x*(1/x)",
+      "S*x*(1/x) = S",
+      "S*(sin(x)^2 + cos(x)^2) - S = 0",
+      "(sin(x)^2 + cos(x)^2 - 1)*S = 0",
+      kIdf + "a = S\nidf(x)*a - a = 0",
+      kIdf + "a = S\n0 = a - a*idf(x)",
+      kIdf + "a = S\nidf(x)*a = a",
+      kRes + "a = S\nres(x, a) = 0",
+      kIdp + "a = S\nCALL idp(x, a : 0)",
+      kOne + "a = S\nCALL one(x : q)\nq*a - a = 0",
+      kModule + "a = S\nCALL m(x, a : 0)",
+      "y*(x*(1/x) - 1)*S = 0\ny + x = 3",
+  };
+  const auto scaled = [](std::string text, const std::string& scale) {
+    for (size_t at = text.find('S'); at != std::string::npos; at = text.find('S', at + scale.size())) {
+      // Only the lone capital S is the scale.
+      const bool lone = (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) &&
+                        (at + 1 == text.size() || !std::isalnum(static_cast<unsigned char>(text[at + 1])));
+      if (lone) text.replace(at, 1, scale);
+    }
+    return text + "\n";
+  };
+  for (const std::string& identity : identities) {
+    for (const char* scale : {"1", "1E-30", "1E30"}) {
+      const std::string text = scaled(identity, scale);
+      const SolverRun r = RunVoqSolve({WriteTempFile("identity.txt", text)});
+      EXPECT_EQ(r.status, 2) << text << r.out;
+      EXPECT_NE(r.err.find("Error 55:"), std::string::npos) << text << r.err;
+    }
+  }
+  const std::vector<std::tuple<std::string, std::string, long double>> regular = {
+      {"S*x*(1/x) = S*x", "x", 1},
+      {"kd = 0.05\n0 = S*exp(-kd*t) - S*1E-9", "t", 414.465316738928L},
+      {"S*x^3 - S*1E-30 = 0", "x", 1e-10L},
+      {kIdf + "a = S\nidf(x)*a = a*x", "x", 1},
+  };
+  for (const auto& [line, name, root] : regular) {
+    for (const char* scale : {"1", "1E-30", "1E30"}) {
+      const std::string text = scaled(line, scale);
+      const SolverRun r = RunVoqSolve({"--digits", "12", WriteTempFile("regular.txt", text)});
+      ASSERT_EQ(r.status, 0) << text << r.err;
+      EXPECT_NEAR(static_cast<double>(PrintedValues(r.out).at(name) / root), 1, 1e-6) << text << r.out;
+    }
   }
 }
 
