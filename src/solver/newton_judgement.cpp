@@ -218,18 +218,15 @@ Extended PredictedJacobianMove(const TFactorHistory& history, const TBlockCondit
 }
 
 // The size of each unknown of the range (by position from 0) as its
-// difference quotient steps on it: its value, or near 0 the scale of its
-// guess. False when a column has no variable.
+// difference quotient steps on it (DifferenceScale). False when a column
+// has no variable.
 bool UnknownSizes(std::vector<Extended>& sizes) {
   const TProgramUnitRecord& u = NewtonUnit();
   sizes.clear();
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     const int32_t v = BlockColumnVariable(u, i);
     if (v == 0) return false;
-    const TVariableRecord* var = u.Variable(v);
-    const Extended guessSize = std::fabs(var->Guess);
-    const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
-    sizes.push_back(std::fabs(var->Value) <= 1e-5L * scale ? scale : std::fabs(var->Value));
+    sizes.push_back(DifferenceScale(*u.Variable(v)));
   }
   return true;
 }

@@ -42,12 +42,6 @@ namespace voq {
 
 namespace {
 
-// Steps of a difference quotient lost in rounding: six tenfold, then
-// hundredfold up to 1E46 of the first.
-constexpr int32_t kLostStepAttempts = 26;
-// How far past its guess's size (of 1 below 1) a variable may have gone and
-// still grow its step that far.
-constexpr Extended kLostStepNearGuess = 1000;
 // The reciprocal condition of a Jacobian singular but for the rounding of
 // its entries: a few units of the last place of 10-byte reals.
 constexpr Extended kRoundingReciprocalCondition = 64 * std::numeric_limits<Extended>::epsilon();
@@ -231,91 +225,135 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
   if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
 }
 
+Extended DifferenceScale(const TVariableRecord& var) {
+  // A variable guessed below 1 in size is measured on the scale of its
+  // guess near 0: for a capacitance guessed at 4E-6 a step of 1E-5 is more
+  // than the quantity itself, and the slope it gives can be so far off that
+  // the Newton step runs away from the root.
+  const Extended guessSize = std::fabs(var.Guess);
+  const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
+  return std::fabs(var.Value) <= 1e-5L * scale ? scale : std::fabs(var.Value);
+}
+
 Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
   TProgramUnitRecord& u = NewtonUnit();
   TVariableRecord* var = u.Variable(variable);
   const Extended x0 = var->Value;
   const Extended base = equation->Residual;
+  const Extended size = DifferenceScale(*var);
+  const Extended rowScale = equation->ResidualScale;
   bool clamped = false;
 
-  auto clampValue = [&]() {
+  // The residual with the variable moved by h, the limits allowing; the
+  // step the limits left is put in h.
+  auto residualAt = [&](Extended& h) {
+    var->Value = x0 + h;
     Extended x = var->Value;
     ClampToLimits(variable, x, clamped);
     var->Value = x;
+    h = var->Value - x0;
+    return h == 0 || !std::isfinite(var->Value) ? base : EvalResidualChecked(equation);
   };
 
-  // A forward difference over 1e-5 of the variable's size, and over 1e-5
-  // outright for a value near 0. A variable guessed below 1 in size is
-  // measured on the scale of its guess instead: for a capacitance guessed at
-  // 4E-6 a step of 1E-5 is more than the quantity itself, and the slope it
-  // gives can be so far off that the Newton step runs away from the root
-  // (to where the residual no longer changes with the variable at all).
-  const Extended guessSize = std::fabs(var->Guess);
-  const Extended scale = (guessSize > 0 && guessSize < 1) ? guessSize : 1;
-  var->Value = (std::fabs(x0) <= 1e-5L * scale) ? x0 + 1e-5L * scale : x0 * 1.00001L;
-  const Extended h0 = var->Value - x0;
-  clampValue();
-  Extended h = var->Value - x0;
+  // A forward difference over 1e-5 of the variable's size (the step on the
+  // typical size of x of Dennis and Schnabel's numerical methods: its
+  // value, or near 0 the scale of its guess), away from 0 outwards.
+  const Extended first = std::fabs(x0) == size ? x0 * 1.00001L - x0 : 1e-5L * size;
+  Extended h = first;
+  Extended r = residualAt(h);
   if (h == 0) {
     // The limit took the whole step: go the other way.
-    var->Value = x0 - h0;
-    clampValue();
-    h = var->Value - x0;
+    h = -first;
+    r = residualAt(h);
     if (h == 0) {
       var->Value = x0;
       return 1;
     }
   }
-  Extended r = EvalResidualChecked(equation);
   if (NewtonErrorSet()) {
     var->Value = x0;
     return ErrorResultValue;
   }
   Extended dr = (r - base) / h;
-  if (dr == 0 && std::fabs(base) > 1e-5L) {
+  // The real copy of a complex equation often does not depend on the
+  // imaginary half of a pair at all (and the imaginary copy on the real
+  // half): the blocking still puts both halves in both rows, and such a
+  // zero derivative is exact, not a failure to measure one.
+  const bool crossPart = var->PartnerVariable != 0 && var->ComplexPart != equation->EquationKind;
+  // A residual within 1e-5 of its scale (of 1 above 1) keeps the slope
+  // its first step measured: at the rounding of a dependent line's root no
+  // larger step measures more than that rounding.
+  if (dr == 0 && std::fabs(base) > 1e-5L * std::min<Extended>(1, std::fabs(rowScale))) {
     // The step was lost in the rounding of the equation's terms: w =
-    // 6.02E23*z moves by nothing when w = 1 moves by 1e-5. The step grows
-    // tenfold six times, then a hundredfold, until the residual moves,
-    // as far as the terms of 1E30 beside a variable of 1E-30 need. The
-    // larger steps may leave the function's domain: such a step ends the
-    // search without an error.
+    // 6.02E23*z, or a value of 1E300 beside an unknown still at 0, moves
+    // by nothing at a step of the unknown's size. The step grows tenfold up
+    // to ten times the unknown's size, then by a ratio that starts at 100
+    // and squares each time (1E4, 1E8, ...), so that any size a 10-byte
+    // real holds is reached in a dozen evaluations, until the residual
+    // moves, the limits stop it or the step leaves the finite range. Where
+    // a ratio above 100 was crossed, the first step of the hundredfold
+    // sequence that moves the residual is found between the last step lost
+    // and the first that moved by halving the ratio between them: the
+    // slope is measured as near x0 as the rounding allows. Within ten
+    // times the unknown's size an error is the equation's own; a larger
+    // step may leave the function's domain, and ends the search without
+    // one.
     const TKeptCalcError errorBefore;
-    // The real copy of a complex equation often does not depend on the
-    // imaginary half of a pair at all (and the imaginary copy on the real
-    // half): the blocking still puts both halves in both rows, and such a
-    // zero derivative is exact, not a failure to measure one.
-    const bool crossPart = var->PartnerVariable != 0 && var->ComplexPart != equation->EquationKind;
-    // Only a variable still near the size of its guess grows its step
-    // beyond the first six: one that has run a thousand times past it has
+    const Extended neighbourhood = 10 * size;
+    // Only a variable still near the size of its guess grows its step past
+    // its neighbourhood: one that has run a thousand times past it has
     // lost its derivative to the run-off, not to the size of its terms, and
-    // that loss is the judgement's to see.
-    const bool nearItsGuess = std::fabs(x0) <= kLostStepNearGuess * std::max<Extended>(1, std::fabs(var->Guess));
-    const int32_t attempts = !crossPart && nearItsGuess ? kLostStepAttempts : 6;
-    for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-      const bool plain = attempt < 6;
-      h = (attempt < 6 ? 10 : 100) * (var->Value - x0);
-      var->Value = x0 + h;
-      clampValue();
-      const Extended step = var->Value - x0;
-      if (step == 0 || !std::isfinite(var->Value)) break;  // the limits leave no room for a larger step
-      r = EvalResidualChecked(equation);
+    // that loss is the judgement's to see. Nor does the other part of a
+    // complex pair, whose zero is most often exact.
+    const bool nearItsGuess = std::fabs(x0) <= 1000 * std::max<Extended>(1, std::fabs(var->Guess));
+    const Extended largest =
+        nearItsGuess && !crossPart ? std::numeric_limits<Extended>::max() : neighbourhood * 1.0001L;
+    // Whether the step t moved the residual (its slope put in dr; the step
+    // the limits left put in t); ended when no larger step can be taken.
+    bool ended = false;
+    auto moves = [&](Extended& t) {
+      const Extended asked = t;
+      const Extended rt = residualAt(t);
+      ended = t != asked;
       if (NewtonErrorSet()) {
-        // An integral whose limit the larger step moved refuses it (error
-        // 332): no slope is measured there, and the equation has not failed.
-        if (plain && equation->IntegralTerms == nullptr) break;
-        errorBefore.PutBack();
-        break;
+        ended = true;
+        if (std::fabs(asked) > neighbourhood * 1.0001L || equation->IntegralTerms != nullptr) errorBefore.PutBack();
+        return false;
       }
-      dr = (r - base) / step;
-      // A step beyond the first few that moves the residual by more than
-      // its whole size has left the neighbourhood of x0: it measures no
-      // slope there, and the derivative stays unmeasured.
-      if (attempt >= 6 && dr != 0 && !(std::fabs(r - base) <= std::fabs(base))) {
-        dr = 0;
-        break;
+      if (t == 0 || rt == base) return false;
+      dr = (rt - base) / t;
+      return true;
+    };
+    Extended lost = h, moved = 0, ratio = 10;
+    while (!ended && moved == 0) {
+      Extended t = lost * ratio;
+      if (!(std::fabs(t) <= largest)) {
+        // The last step is the largest finite one.
+        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest)) break;
+        t = std::copysign(largest, t);
       }
-      if (dr != 0 || !std::isfinite(r)) break;
+      if (moves(t)) {
+        moved = t;
+      } else {
+        lost = t;
+        ratio = std::fabs(t) < neighbourhood / 1.0001L ? 10 : ratio == 10 ? 100 : ratio * ratio;
+      }
     }
+    if (moved == 0) dr = 0;
+    while (moved != 0 && moved / lost > 100.0001L && !NewtonErrorSet()) {
+      Extended between = lost * std::sqrt(moved / lost);
+      const Extended slope = dr;
+      if (moves(between)) {
+        moved = between;
+      } else {
+        dr = slope;
+        lost = between;
+      }
+    }
+    // A step beyond the neighbourhood that moves the residual by more than
+    // its whole size has left x0 behind: it measures no slope there, and
+    // the derivative stays unmeasured.
+    if (std::fabs(moved) > neighbourhood * 1.0001L && !(std::fabs(dr * moved) <= std::fabs(base))) dr = 0;
     if (!std::isfinite(dr)) dr = 0;
     // At an integral's first position its value is its sum so far, which
     // no integrand moves: a derivative through its integrand is 0 there,

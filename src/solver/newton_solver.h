@@ -24,6 +24,7 @@
 namespace voq {
 
 struct TEquationRecord;
+struct TVariableRecord;
 
 // How a solve of blocks ended, for the caller that decides what comes next
 // (the no-convergence question, the next table run, the optimiser's next
@@ -99,6 +100,9 @@ void DampStep(const TSolveOptions& options, TTrialRefusal& refusal);
 void RandomRestart();
 // Every entry of the range's rows by PartialDerivative (fill-in entries 0).
 void ComputeJacobian();
+// The size a variable's difference quotient steps on: its value, or near 0
+// the scale of its guess (below 1) or 1.
+Extended DifferenceScale(const TVariableRecord& var);
 // Forward-difference derivative of the equation's residual (its Residual
 // must hold the residual at the current point); -999 when the evaluation fails.
 Extended PartialDerivative(int32_t variable, TEquationRecord* equation);

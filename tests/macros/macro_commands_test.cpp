@@ -638,14 +638,16 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumAndLogsItsLine) {
 // (x1 - 3)^2 [+ (x2 + 1)^2]) is least at x1 = 3, x2 = -1, w = S, for every
 // size S (hand calculation). The search measures its changes and its checks
 // against the objective's own size; at S = 1E21 the check of its point was
-// refused as singular, a difference quotient lost against the large value.
-// From S = 1E59 the block solve of w itself, from its guess, refuses every
-// point (its difference quotient lost against terms of 1E61): an error then,
-// never a point that is not the minimum.
+// refused as singular, a difference quotient lost against the large value;
+// from S = 1E59 the block solve of w itself refused every point, its
+// difference step grown at most to 1E41 against terms of 1E61.
 TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
-  // Every decade from 1E-60 to 1E60, by both methods (1: golden section or
-  // direction set; 2: quadratic steps or variable metric).
-  for (int exponent = -60; exponent <= 60; ++exponent) {
+  // Every decade from 1E-60 to 1E60 and the hundreds to 1E+-300, by both
+  // methods (1: golden section or direction set; 2: quadratic steps or
+  // variable metric).
+  std::vector<int> exponents = {-300, -200, -100, 100, 200, 300};
+  for (int exponent = -60; exponent <= 60; ++exponent) exponents.push_back(exponent);
+  for (const int exponent : exponents) {
     const std::string size = "1E" + std::to_string(exponent);
     for (const int16_t method : {int16_t(1), int16_t(2)}) {
       for (const bool two : {false, true}) {
@@ -655,7 +657,6 @@ TEST_F(MacroCommandsTest, MinimizeFindsTheMinimumWhateverTheObjectivesSize) {
         CompileOnly("w = " + size + "*(1 + (x1 - 3)^2" + (two ? " + (x2 + 1)^2)" : ")"));
         Run(std::string("VAR x1 GUESS=-7 LOWER=-10 UPPER=10\r\n") +
             (two ? "VAR x2 GUESS=6 LOWER=-10 UPPER=10\r\nMINIMIZE w x1 x2\r\n" : "MINIMIZE w x1\r\n"));
-        if (exponent >= 59 && CoreState.CalcErrorCode == kMsgSingular) continue;
         EXPECT_EQ(CoreState.CalcErrorCode, 0) << what << ": " << CoreState.MessageText;
         EXPECT_NEAR(double(Solved("x1")), 3.0, 1e-3) << what;
         if (two) {

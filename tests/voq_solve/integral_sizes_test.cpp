@@ -97,10 +97,13 @@ const TForm kForms[] = {
      2 * kExpMinus1},
 };
 
+// From 1E60 up the difference step of a derivative was lost against the
+// integral's terms (grown at most to 1E41): refused as a pole (error 1222),
+// a division by zero (1221) or a shooting condition (1226).
 #if defined(VOQ_ADDRESS_SANITIZER)
-constexpr long double kSizes[] = {1E-300L, 1, 1E30L};
+constexpr long double kSizes[] = {1E-300L, 1, 1E30L, 1E300L};
 #else
-constexpr long double kSizes[] = {1E-300L, 1E-30L, 1E-12L, 1, 1E12L, 1E18L, 1E30L};
+constexpr long double kSizes[] = {1E-300L, 1E-30L, 1E-12L, 1, 1E12L, 1E18L, 1E30L, 1E60L, 1E100L, 1E300L};
 #endif
 
 TEST(VoqSolveIntegralSizesTest, EveryFormHoldsItsAccuracyAtEverySize) {
@@ -145,8 +148,8 @@ TEST(VoqSolveIntegralSizesTest, TableRunsTakeEachSizeInTurn) {
 
 // The three documents with their unknown written as 10^k times a new
 // unknown u and their equation multiplied by 10^m: u scaled back is the
-// same answer. u reaches 2E48 and the equation's terms range from 4E-16 to
-// 2E53.
+// same answer. u ranges from 4E-286 to 2E123 and the equation's terms
+// reach 2E323.
 TEST(VoqSolveIntegralSizesTest, ScaledWritingsAgreeScaledBack) {
   struct TCase {
     const char* equations;  // K stands for 10^k, M for 10^m
@@ -161,15 +164,15 @@ TEST(VoqSolveIntegralSizesTest, ScaledWritingsAgreeScaledBack) {
     int k, m;
   };
   // Each power on the unknown and on the equation, alone and against each
-  // other. Left out: a factor on u (10^(k+m)) of 1E-42, and the decay with
-  // its equation alone scaled by 1E-30, where the block's own judgement, not
-  // the integration's, still warns of a nearly singular block or refuses
-  // the decay's start.
+  // other, to 10^300. Left out: a factor on u (10^(k+m)) of 1E-42 and
+  // below, where the decay's block has a pivot below the absolute 1E-10
+  // that warns of a nearly singular block.
 #if defined(VOQ_ADDRESS_SANITIZER)
-  const TPowers powers[] = {{-30, 0}, {0, 30}, {30, -30}};
+  const TPowers powers[] = {{-30, 0}, {0, 30}, {30, -30}, {300, 0}, {0, 300}};
 #else
-  const TPowers powers[] = {{-30, 0}, {-12, 0},  {12, 0},   {30, 0},   {0, -12}, {0, 12},
-                            {0, 30},  {30, -30}, {12, -12}, {-12, 12}, {-30, 30}};
+  const TPowers powers[] = {{-30, 0},  {-12, 0},  {12, 0},   {30, 0},    {0, -12},   {0, 12},     {0, 30},
+                            {30, -30}, {12, -12}, {-12, 12}, {-30, 30},  {0, -30},    {60, 0},
+                            {300, 0},  {0, 300},  {270, 30}, {100, -100}, {-100, 100}};
 #endif
   for (const TCase& c : cases) {
     for (const TPowers& p : powers) {
