@@ -149,7 +149,7 @@ class FileWritersTest : public MacroTest {
            return WrittenResult(SaveDefaultsFile(false, unused));
          }},
         {"export", "e.csv", WriterSays::PreparedError, "the disk is full",
-         [this](const std::string& p) {
+         [](const std::string& p) {
            CompileOnly("x = 2\r\n$EXPORT '" + p + "' x");
            ExportAfterRun(0);
            return CoreState.CalcErrorCode;
