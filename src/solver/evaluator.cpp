@@ -590,7 +590,8 @@ Extended EvaluationOutcome(TEvaluationState& s, TEquationRecord* equation, int32
 }
 
 // One word of the general loop. False when the evaluation must stop at once.
-bool RunWord(TEvaluationState& s, TEquationRecord& e, int32_t w, const int32_t* code, int32_t codeCount,
+// Inlined: it runs for each word no plain run takes, on every evaluation.
+[[gnu::always_inline]] inline bool RunWord(TEvaluationState& s, TEquationRecord& e, int32_t w, const int32_t* code, int32_t codeCount,
              TProgramUnitRecord* unit) {
   if (w <= 0) return OperandWord(s, e, w, code, codeCount, unit);
   if (w >= OpAdd && w <= OpPower) return s.ComplexMode ? ComplexOperatorWord(s, e, w) : RealOperatorWord(s, e, w);
@@ -667,6 +668,50 @@ struct TTermSizes {
 };
 
 
+// The general loop of an evaluation that carries its terms (TopTermSize),
+// apart from EvaluateEquation so that the loop every other evaluation runs
+// stays as lean as it was without them.
+[[gnu::noinline]] Extended EvaluateCarryingTerms(TEvaluationState& s, TEquationRecord* equation, int32_t r, bool top,
+                                                 bool carry) {
+  TEquationRecord& e = *equation;
+  TTermCarry& c = SolverState.TermCarry;
+  TProgramUnitRecord* unit = ModelState.CurrentProgramUnit;
+  const bool complexMode = s.ComplexMode;
+  const int32_t* code = e.Code.data();
+  const int32_t codeCount = static_cast<int32_t>(e.Code.size());
+  if (top) {
+    c.Of = nullptr;
+    c.Routines = true;
+    c.Locals.clear();
+  }
+  TTermSizes terms;
+
+  bool stopped = false;
+  while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {
+    const int32_t height = s.Height;
+    const int32_t w = code[s.Position++];
+    if (carry) terms.Before(s);
+    if (top && complexMode && w == OpEqual) {
+      const int32_t hi = s.ImaginaryHeight;
+      terms.Equated = std::hypot(s.Values[height], hi >= 0 ? s.Imaginary[hi] : 0) +
+                      (height >= 1 ? std::hypot(s.Values[height - 1], hi >= 1 ? s.Imaginary[hi - 1] : 0) : 0);
+    }
+    if (!RunWord(s, e, w, code, codeCount, unit)) {
+      stopped = true;
+      break;
+    }
+    if (carry) terms.After(s, w, height);
+  }
+
+  const Extended result = stopped ? ErrorResultValue : EvaluationOutcome(s, equation, r);
+  if (carry) c.Assigned = terms.Assigned;
+  if (top) {
+    c = TTermCarry{};
+    if (!stopped && CoreState.CalcErrorCode <= 0) c.Taken = terms.Equated >= 0 ? terms.Equated : std::fabs(result);
+  }
+  return result;
+}
+
 }  // namespace
 
 Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
@@ -704,51 +749,24 @@ Extended EvaluateEquation(TEquationRecord* equation, int32_t routineSlot) {
   const int32_t codeCount = static_cast<int32_t>(e.Code.size());
 
   // Only the evaluation TopTermSize asked for carries its terms (and the
-  // routine statements it runs), on the general loop: every other one keeps
-  // the plain words' fast path. In complex mode a value is a pair on two
-  // stacks that align as they go: the terms are those of the two sides of
-  // the "=", each at its modulus.
-  TTermCarry& c = SolverState.TermCarry;
+  // routine statements it runs), on the general loop: every other one, the
+  // searches' many, runs a loop that knows nothing of them. In complex mode
+  // a value is a pair on two stacks that align as they go: the terms are
+  // those of the two sides of the "=", each at its modulus.
+  const TTermCarry& c = SolverState.TermCarry;
   const bool top = c.Of == equation;
   const bool carry = (top || (c.Routines && r != 0)) && !complexMode;
-  if (top) {
-    c.Of = nullptr;
-    c.Routines = true;
-    c.Locals.clear();
-  }
-  TTermSizes terms;
+  if (top || carry) return EvaluateCarryingTerms(s, equation, r, top, carry);
 
-  bool stopped = false;
   while (s.Position < codeCount && CoreState.CalcErrorCode <= 0) {
-    if (!complexMode && !carry) {
-      if (!RunPlainRealWords(s, e, code, codeCount, unit)) {
-        stopped = true;
-        break;
-      }
+    if (!complexMode) {
+      if (!RunPlainRealWords(s, e, code, codeCount, unit)) return ErrorResultValue;
       if (s.Position >= codeCount || CoreState.CalcErrorCode > 0) break;
     }
-    const int32_t height = s.Height;
     const int32_t w = code[s.Position++];
-    if (carry) terms.Before(s);
-    if (top && complexMode && w == OpEqual) {
-      const int32_t hi = s.ImaginaryHeight;
-      terms.Equated = std::hypot(s.Values[height], hi >= 0 ? s.Imaginary[hi] : 0) +
-                      (height >= 1 ? std::hypot(s.Values[height - 1], hi >= 1 ? s.Imaginary[hi - 1] : 0) : 0);
-    }
-    if (!RunWord(s, e, w, code, codeCount, unit)) {
-      stopped = true;
-      break;
-    }
-    if (carry) terms.After(s, w, height);
+    if (!RunWord(s, e, w, code, codeCount, unit)) return ErrorResultValue;
   }
-
-  const Extended result = stopped ? ErrorResultValue : EvaluationOutcome(s, equation, r);
-  if (carry) c.Assigned = terms.Assigned;
-  if (top) {
-    c = TTermCarry{};
-    if (!stopped && CoreState.CalcErrorCode <= 0) c.Taken = terms.Equated >= 0 ? terms.Equated : std::fabs(result);
-  }
-  return result;
+  return EvaluationOutcome(s, equation, r);
 }
 
 Extended TopTermSize(TEquationRecord* equation, Extended (*residual)(TEquationRecord* equation), Extended& r) {

@@ -364,8 +364,9 @@ TVariableRecord* UnknownToSolveFor(TProgramUnitRecord& unit, const TEquationReco
 // from: the first probe's slope over a step of the unknown's own size,
 // against the equation's scale (or, without a right side, the pull of the
 // values it is given), and a line that barely moves measured once those
-// lines are solved to full precision; terms is the size of e's terms at x1
-// (TopTermSize). The cursor is put back on e after a flat line's measure.
+// lines are solved to full precision; terms is the size of e's terms where
+// firstSlope was measured (TopTermSize). The cursor is put back on e after
+// a flat line's measure.
 bool FlatLineDependent(TEquationRecord*& cursor, TEquationRecord* e, int32_t v, TVariableRecord& var, Extended x1,
                        Extended firstSlope, Extended terms) {
   const Extended size = std::max(std::fabs(x1), std::fabs(var.Guess));
@@ -428,8 +429,13 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // Without a right side the residual is measured against the unknown's
   // term, |x dF/dx| at the slope last measured (EquationScale).
   Extended lastSlope = 0;
-  // The size of the terms of the residual last taken (TopTermSize).
+  // The size of the terms of the probes the first slope is measured from
+  // (TopTermSize), the largest: an identity's slope there is only their
+  // rounding. Carrying terms costs the evaluator its fast loop, so the
+  // guess (taken before an explicit line is known to need none) and the
+  // search's own steps carry none.
   Extended terms = -1;
+  bool measuringFirstSlope = false;
   e->TermScale = 0;
   e->GivenTermScale = -1;
   auto residual = [&]() {
@@ -437,7 +443,10 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
     if (explicitRightSide) return ExplicitResidual(*e, var->Value, rightSide);
     Extended r = 0;
-    terms = TopTermSize(e, EvalResidualChecked, r);
+    if (measuringFirstSlope)
+      terms = std::max(terms, TopTermSize(e, EvalResidualChecked, r));
+    else
+      r = EvalResidualChecked(e);
     cursor = e;
     return r;
   };
@@ -455,6 +464,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
       CoreState.CalcErrorCode == 0 && ExplicitForUnknown(*unit, *e, v) && WarningLineCount() == warningMark &&
       (e->SubstanceChain == nullptr || RepeatableStateCallObject() == e->SubstanceChain) && std::isfinite(e->RightSide);
   rightSide = e->RightSide;
+  measuringFirstSlope = true;
 
   // First probe: a relative step of 1e-3, or an absolute 1e-12 at a guess
   // of about zero; the other side when a limit holds the probe at the guess.
@@ -516,6 +526,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     }
   }
   const Extended firstSlope = slope;
+  measuringFirstSlope = false;
   lastSlope = slope;
   // The probes only measure the slope; their failures are forgotten.
   if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
