@@ -327,9 +327,11 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     Extended lost = h, moved = 0, ratio = 10;
     while (!ended && moved == 0) {
       Extended t = lost * ratio;
-      if (!(std::fabs(t) <= largest)) {
+      // Where the largest value is not finite (reals of less range than
+      // the 10-byte ones) the growth ends at the first infinite step.
+      if (!(std::fabs(t) <= largest) || !std::isfinite(t)) {
         // The last step is the largest finite one.
-        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest)) break;
+        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest) || !std::isfinite(largest)) break;
         t = std::copysign(largest, t);
       }
       if (moves(t)) {
