@@ -591,8 +591,8 @@ Extended EvaluationOutcome(TEvaluationState& s, TEquationRecord* equation, int32
 
 // One word of the general loop. False when the evaluation must stop at once.
 // Inlined: it runs for each word no plain run takes, on every evaluation.
-[[gnu::always_inline]] inline bool RunWord(TEvaluationState& s, TEquationRecord& e, int32_t w, const int32_t* code, int32_t codeCount,
-             TProgramUnitRecord* unit) {
+[[gnu::always_inline]] inline bool RunWord(TEvaluationState& s, TEquationRecord& e, int32_t w, const int32_t* code,
+                                          int32_t codeCount, TProgramUnitRecord* unit) {
   if (w <= 0) return OperandWord(s, e, w, code, codeCount, unit);
   if (w >= OpAdd && w <= OpPower) return s.ComplexMode ? ComplexOperatorWord(s, e, w) : RealOperatorWord(s, e, w);
   if (w >= kFirstFunctionOpcode && w <= kLastFunctionOpcode && !IsPassedOverOpcode(w)) {
