@@ -891,10 +891,143 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
   return result;
 }
 
-Extended SmallestColumnScale(const TProgramUnitRecord& unit) {
-  std::vector<Extended> rowScale, columnScale;
-  if (!EquilibrationScales(unit, rowScale, columnScale) || columnScale.empty()) return 0;
-  return *std::min_element(columnScale.begin(), columnScale.end());
+namespace {
+
+// The diagonal of R in the QR factorisation with column pivoting of the
+// rows x cols matrix a (by rows), |R_kk| in the order the columns were
+// taken: Householder reflections, each step taking the column of largest
+// norm among those left (LAPACK's xGEQP3 unblocked, Golub and Van Loan,
+// Matrix Computations, 4th ed., Algorithm 5.4.1). The blocks measured are
+// small, so the norms are summed again at every step rather than
+// downdated.
+std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, size_t cols) {
+  std::vector<Extended> diagonal;
+  for (size_t k = 0; k < std::min(rows, cols); ++k) {
+    size_t p = k;
+    Extended best = -1;
+    for (size_t j = k; j < cols; ++j) {
+      Extended sum = 0;
+      for (size_t i = k; i < rows; ++i) sum += a[i * cols + j] * a[i * cols + j];
+      if (sum > best) {
+        best = sum;
+        p = j;
+      }
+    }
+    for (size_t i = 0; i < rows; ++i) std::swap(a[i * cols + k], a[i * cols + p]);
+    const Extended alpha = std::sqrt(best);
+    diagonal.push_back(alpha);
+    if (!(alpha > 0)) continue;
+    std::vector<Extended> v;
+    for (size_t i = k; i < rows; ++i) v.push_back(a[i * cols + k]);
+    v[0] += v[0] >= 0 ? alpha : -alpha;
+    Extended vv = 0;
+    for (const Extended x : v) vv += x * x;
+    for (size_t j = k + 1; j < cols; ++j) {
+      Extended dot = 0;
+      for (size_t i = k; i < rows; ++i) dot += v[i - k] * a[i * cols + j];
+      for (size_t i = k; i < rows; ++i) a[i * cols + j] -= 2 * dot / vv * v[i - k];
+    }
+  }
+  return diagonal;
+}
+
+}  // namespace
+
+TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                   const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
+                                   const RangeResidualProbe& residualsAt) {
+  TEquilibratedRank rank;
+  const int first = unit.RangeFirst, last = unit.RangeLast;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return rank;
+  const size_t m = static_cast<size_t>(last - first + 1);
+  if (m > kEntryErrorRows || sizes.size() != m || residuals.size() != m) return rank;
+  // The entries the block was judged on, and each row's size.
+  std::vector<Extended> judged(m * m, 0), terms(m, 0);
+  for (int r = first; r <= last; ++r) {
+    const size_t i = static_cast<size_t>(r - first);
+    for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow) {
+      if (e->Variable == 0 || e->Column < first || e->Column > last) continue;
+      judged[i * m + static_cast<size_t>(e->Column - first)] = e->Value;
+      if (e->Equation != nullptr) terms[i] = e->Equation->TermScale;
+    }
+  }
+  // The root as the block's own factors place it, one Newton step on: the
+  // rows' residuals there are the square of the tolerance's, so the lift
+  // they give a dependent set's pivot (a residual times its multiplier's
+  // slope) is gone. A step beyond an unknown's own size leaves where the
+  // block was accepted (only a near-singular Jacobian takes one from a
+  // root): it is measured there instead.
+  std::vector<Extended> root(residuals);
+  if (!KeepsFactorsOf(unit, memory) || !SolveWithKeptFactors(unit, memory, root.data(), false)) root.assign(m, 0);
+  for (size_t j = 0; j < m; ++j) {
+    if (!(std::fabs(root[j]) <= sizes[j])) root.assign(m, 0);
+  }
+  for (Extended& d : root) d = -d;
+  // There, each column by central differences on steps falling fourfold
+  // from kEntryErrorStep of its unknown's size (Ridders' extrapolation): the
+  // Richardson combination of two neighbouring steps is free of the step's
+  // error to fourth order, their difference bounds its error, and the
+  // rounding over the step, a unit of the row's terms, grows as the step
+  // falls. The step of least error stands; an unknown that ran far beyond
+  // the scale its equations vary on gets its derivative from the steps
+  // within that scale.
+  std::vector<Extended> base(terms);
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = 0; j < m; ++j) base[i] += std::fabs(judged[i * m + j]) * sizes[j];
+    if (!(base[i] > 0) || !std::isfinite(base[i])) return rank;
+  }
+  const Extended lastPlace = std::numeric_limits<Extended>::epsilon();
+  std::vector<Extended> derivative(m * m), error(m * m), plus, minus, coarser, finer(m);
+  for (size_t j = 0; j < m; ++j) {
+    if (!(sizes[j] > 0) || !std::isfinite(sizes[j])) return rank;
+    Extended h = kEntryErrorStep * sizes[j], least = -1;
+    coarser.clear();
+    for (int level = 0; level < kEntryErrorLevels; ++level, h /= 4) {
+      std::vector<Extended> move(root);
+      move[j] += h;
+      if (!residualsAt(move, plus)) return rank;
+      move[j] -= 2 * h;
+      if (!residualsAt(move, minus)) return rank;
+      for (size_t i = 0; i < m; ++i) finer[i] = (plus[i] - minus[i]) / (2 * h);
+      if (!coarser.empty()) {
+        Extended columnError = 0;
+        for (size_t i = 0; i < m; ++i) {
+          const Extended e = (std::fabs(finer[i] - coarser[i]) + lastPlace * base[i] / h) * sizes[j] / base[i];
+          columnError += e * e;
+        }
+        if (least >= 0 && !(columnError < least)) break;
+        least = columnError;
+        for (size_t i = 0; i < m; ++i) {
+          derivative[i * m + j] = finer[i] + (finer[i] - coarser[i]) / 15;
+          error[i * m + j] = std::fabs(finer[i] - coarser[i]) + lastPlace * base[i] / h;
+        }
+      }
+      coarser = finer;
+    }
+  }
+  // Rows by their terms, columns by their unknowns' sizes (LAPACK's xGEEQU
+  // takes the largest entries instead, which would lift a column of
+  // difference noise to full size); how far the quotients judged lie from
+  // the derivatives is the uncertainty of those.
+  Extended uncertainty = 0;
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = 0; j < m; ++j) terms[i] += std::fabs(derivative[i * m + j]) * sizes[j];
+    if (!(terms[i] > 0) || !std::isfinite(terms[i])) return rank;
+    for (size_t j = 0; j < m; ++j) {
+      const Extended scale = sizes[j] / terms[i];
+      const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
+      uncertainty += e * e;
+      derivative[i * m + j] *= scale;
+    }
+  }
+  // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub and
+  // Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
+  // revealing bound on sigma_min (their section 5.4.2).
+  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(derivative), m, m);
+  if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return rank;
+  rank.Pivot = diagonal.back();
+  rank.Error = std::sqrt(uncertainty);
+  return rank;
 }
 
 namespace {

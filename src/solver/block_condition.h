@@ -213,11 +213,34 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
                                                   const std::vector<Extended>& convergedResiduals,
                                                   const RangeResidualProbe& residualsAt);
 
-// The smallest column scale of the equilibration (the largest |J_ij| of
-// column j after each row is divided by its largest): an unknown whose
-// every derivative is this far below the others of its rows. 0 for a row
-// or column without a derivative that is finite and not zero.
-Extended SmallestColumnScale(const TProgramUnitRecord& unit);
+// The rank of a converged block's Jacobian, equilibrated (each row by the
+// size of its terms, its equation's TermScale and its unknowns' at the
+// point; each column by its unknown's size) and measured at the root one
+// Newton step on (the kept factors solving the residuals, by position from
+// 0) by central differences free of the step's error: the last diagonal
+// entry of its column-pivoted QR, beside the Frobenius norm of the
+// entries' uncertainty, their own error and how far the quotients the
+// block was judged on lie from them (a forward step's error, the lift of a
+// residual left within the tolerance times its multiplier's slope). A
+// pivot within that uncertainty could be a dependence: the block is judged
+// again with what it reads exact. Pivot -1 when it cannot be measured (a
+// probe refused, a row without terms, more than kEntryErrorRows rows).
+struct TEquilibratedRank {
+  Extended Pivot = -1, Error = 0;
+};
+TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                   const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
+                                   const RangeResidualProbe& residualsAt);
+// Each column costs two evaluations of the block's rows at each step, and
+// the factorisation is dense: beyond this the blocks (grids) are left to
+// the condition estimate.
+inline constexpr size_t kEntryErrorRows = 64;
+// The first central difference's step relative to each unknown's size,
+// and how many steps, each a fourth of the one before, may follow: down to
+// 6E-9 of the size, where the rounding over the step is some 1E-11 of the
+// row's terms.
+inline constexpr Extended kEntryErrorStep = 1e-4L;
+inline constexpr int kEntryErrorLevels = 8;
 
 // The near-null direction of the equilibrated Jacobian A = Dr J Dc the
 // entries hold (and, beyond two equations, whose factors the memory keeps):

@@ -1014,4 +1014,16 @@ std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector
   return BlockDependentOnFedLines(b, evaluate, steps, convergedBelow);
 }
 
+bool FedBlockSuspect(Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate) {
+  if (reads == TFedReads::kNone) return false;
+  if (reads == TFedReads::kInexact && reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
+  // What can still hide a dependence is in the quotients themselves: the
+  // forward step's error, the lift of a residual left within the tolerance
+  // times its multiplier's slope (which a column that enters faintly takes
+  // its whole size from), or of a given value's.
+  if (evaluate.Rank == nullptr) return false;
+  const TEquilibratedRank rank = evaluate.Rank();
+  return rank.Pivot >= 0 && rank.Pivot <= rank.Error;
+}
+
 }  // namespace voq

@@ -45,6 +45,9 @@ struct TFeedingEvaluation {
   bool (*Update)(Extended fraction) = nullptr;
   bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
   TDependenceJudgement (*ApartFromStep)(const std::vector<Extended>* sizes) = nullptr;
+  // The rank of the block's Jacobian beside its entries' error
+  // (block_condition.h).
+  TEquilibratedRank (*Rank)() = nullptr;
 };
 
 // What the polish changed, to be put back.
@@ -187,26 +190,6 @@ std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector
                                                     const TFeedingEvaluation& evaluate, int steps,
                                                     Extended convergedBelow);
 
-// An unknown whose derivatives are all this far below the others of their
-// rows enters its block faintly. At 1E-2 the residuals the lines before
-// left can still weigh as much in its column as its own coefficients (a
-// term of 8.6E-8 beside others of 1E-3); re-judging every block that
-// reads fed values would cost a second solve of each (a fifth more
-// instructions over small split sets) for few more verdicts.
-inline constexpr Extended kFaintColumnScale = 1e-2L;
-// A root that moves by more than this fraction of an unknown's size when
-// the values the block is given are solved to full precision is set by
-// the rounding of those values as much as by the block's own equations.
-inline constexpr Extended kFedRootShift = 1e-2L;
-
-// How far the converged root of the current range (block b, several
-// equations, factors of its last Jacobian kept) moves, relative to its
-// unknowns' sizes, when the values its equations are given are solved to
-// full precision: one Newton step on the kept factors from the change of
-// its residuals, J^-1 (F(x, fed exact) - F(x, fed)). -1 when it cannot be
-// measured (no factors, nothing fed with a residual left, an evaluation
-// failed). Every value, residual and the error state is put back.
-Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
 // Below this reciprocal condition a block that reads given values is
 // judged again with them exact, and there apart from the difference step
 // (kStepSuspectReciprocalCondition is the line for a block judged as it
@@ -236,14 +219,15 @@ Extended FedRootShift(int32_t b, const TFeedingEvaluation& evaluate);
 // block (the Bratu grids sit in this band).
 inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
 
-// Whether the converged block b (range fields set; reciprocal, the
+// Whether the converged block (range fields set; reciprocal, the
 // reciprocal condition its Jacobian was judged at, -1 when not judged)
-// reads values the lines before gave it and is nearly singular enough for
-// their residuals to have lifted it (kFedSuspectReciprocalCondition), has
-// an unknown that enters faintly (kFaintColumnScale) or a root those values
-// move (kFedRootShift): then it is judged again with them exact
-// (BlockDependentOnFedLines).
-bool FedBlockSuspect(int32_t b, Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate);
+// reads values the lines before gave it and, where they were left within
+// their tolerance, is nearly singular enough for their residuals to have
+// lifted it (kFedSuspectReciprocalCondition), or its quotients are too
+// uncertain to tell it from a dependent block (EquilibratedRank within
+// its entries' error and the judged quotients'): then it is judged again
+// with them exact (BlockDependentOnFedLines).
+bool FedBlockSuspect(Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

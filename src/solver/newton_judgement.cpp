@@ -336,11 +336,23 @@ TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenS
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
+TEquilibratedRank BlockRank() {
+  TProgramUnitRecord& u = NewtonUnit();
+  std::vector<Extended> sizes, residuals;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
+    const TEquationRecord* e = BlockRowEquation(u, p);
+    if (e == nullptr) return {};
+    residuals.push_back(e->Residual);
+  }
+  if (!UnknownSizes(sizes) || SolverState.BlockLuMemory == nullptr) return {};
+  return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+}
+
 // How the measure across blocks evaluates and steps the block
 // (fed_values.h).
 TFeedingEvaluation FeedingEvaluation() {
   return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian, SolveStep, UpdateVariables, UnknownSizes,
-          DependenceApartFromStep};
+          DependenceApartFromStep, BlockRank};
 }
 
 // Whether no unknown of the block moves row p's residual, at a step of its
@@ -499,7 +511,7 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   const bool exactOwn = reads == TFedReads::kExact && pivotOwn;
   const bool fedRead = fedSuspect && (reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn));
   if (reciprocal >= 0 && !exactOwn &&
-      (fedRead || FedBlockSuspect(b, reciprocal, reads, FeedingEvaluation()) ||
+      (fedRead || FedBlockSuspect(reciprocal, reads, FeedingEvaluation()) ||
        (reads == TFedReads::kInexact && SomeRowFlat()))) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;

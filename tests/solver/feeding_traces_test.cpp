@@ -51,13 +51,16 @@ class FeedingTracesTest : public testing::IntegralSolveTest {
   static constexpr int32_t kWarningOpcode = 198;
 };
 
-// The block of acc, v and x reads the given m, c and k_s at every position:
-// what it reads from is traced once and kept while the integration runs,
-// and nothing of it is left once the integration ends.
+// The blocks of acc, v and x, and of a and b, read the given m, c and k_s
+// at every position; k_s, a root of a cubic, is left within its tolerance,
+// and the pair a, b is nearly singular beside it, so it is judged again
+// with k_s exact: what it reads from is traced once and kept while the
+// integration runs, and nothing of it is left once the integration ends.
 TEST_F(FeedingTracesTest, KeptWhileTheIntegrationRunsAndEmptiedAfter) {
   seen = {};
   SetOpcodeHandler(kWarningOpcode, LookAtTraces);
-  ASSERT_EQ(Solve("$UnitSystem RADIAN\r\nm = 1\r\nc = 2\r\nk_s = 400\r\n"
+  ASSERT_EQ(Solve("$UnitSystem RADIAN\r\nm = 1\r\nc = 2\r\nk_s^3 + k_s = 64000400.1\r\n"
+                  "a + b = k_s*x\r\na + 1.001*b = k_s*x + 0.001\r\n"
                   "acc = -(c*v + k_s*x)/m + WARNING(t)\r\n"
                   "v = 0 + INTEGRAL(acc, t, 0, 4)\r\nx = 0.1 + INTEGRAL(v, t, 0, 4)"),
             0);
