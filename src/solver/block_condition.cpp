@@ -933,24 +933,66 @@ std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, si
 
 }  // namespace
 
-TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                   const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
-                                   const RangeResidualProbe& residualsAt) {
-  TEquilibratedRank rank;
+namespace {
+
+// The quotients the range was judged on, by rows, and each row's equation's
+// TermScale. False for a range EquilibratedRank does not measure.
+bool JudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes, std::vector<Extended>& judged,
+                   std::vector<Extended>& termScale) {
   const int first = unit.RangeFirst, last = unit.RangeLast;
-  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return rank;
+  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return false;
   const size_t m = static_cast<size_t>(last - first + 1);
-  if (m > kEntryErrorRows || sizes.size() != m || residuals.size() != m) return rank;
-  // The entries the block was judged on, and each row's size.
-  std::vector<Extended> judged(m * m, 0), terms(m, 0);
+  if (m > kEntryErrorRows || sizes.size() != m) return false;
+  for (const Extended size : sizes) {
+    if (!(size > 0) || !std::isfinite(size)) return false;
+  }
+  judged.assign(m * m, 0);
+  termScale.assign(m, 0);
   for (int r = first; r <= last; ++r) {
     const size_t i = static_cast<size_t>(r - first);
     for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow) {
       if (e->Variable == 0 || e->Column < first || e->Column > last) continue;
       judged[i * m + static_cast<size_t>(e->Column - first)] = e->Value;
-      if (e->Equation != nullptr) terms[i] = e->Equation->TermScale;
+      if (e->Equation != nullptr) termScale[i] = e->Equation->TermScale;
     }
   }
+  return true;
+}
+
+// Each row's size: its equation's TermScale and its unknowns' terms at the
+// point, |a_ij| times the unknown's size. False for a row without terms.
+bool RowSizes(const std::vector<Extended>& a, const std::vector<Extended>& termScale,
+              const std::vector<Extended>& sizes, std::vector<Extended>& rows) {
+  const size_t m = sizes.size();
+  rows = termScale;
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = 0; j < m; ++j) rows[i] += std::fabs(a[i * m + j]) * sizes[j];
+    if (!(rows[i] > 0) || !std::isfinite(rows[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<Extended> EquilibratedJudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes) {
+  std::vector<Extended> judged, termScale, rows;
+  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, rows)) return {};
+  const size_t m = sizes.size();
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = 0; j < m; ++j) judged[i * m + j] *= sizes[j] / rows[i];
+  }
+  return judged;
+}
+
+TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
+                                   const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
+                                   const RangeResidualProbe& residualsAt) {
+  TEquilibratedRank rank;
+  std::vector<Extended> judged, termScale, base, terms;
+  const size_t m = sizes.size();
+  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, base) ||
+      residuals.size() != m)
+    return rank;
   // The root as the block's own factors place it, one Newton step on: the
   // rows' residuals there are the square of the tolerance's, so the lift
   // they give a dependent set's pivot (a residual times its multiplier's
@@ -968,65 +1010,70 @@ TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseL
   // Richardson combination of two neighbouring steps is free of the step's
   // error to fourth order, their difference bounds its error, and the
   // rounding over the step, a unit of the row's terms, grows as the step
-  // falls. The step of least error stands; an unknown that ran far beyond
-  // the scale its equations vary on gets its derivative from the steps
-  // within that scale.
-  std::vector<Extended> base(terms);
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = 0; j < m; ++j) base[i] += std::fabs(judged[i * m + j]) * sizes[j];
-    if (!(base[i] > 0) || !std::isfinite(base[i])) return rank;
-  }
+  // falls. A column keeps the step of least error; an unknown that ran far
+  // beyond the scale its equations vary on gets its derivative from the
+  // steps within that scale. The ladder goes on only while the verdict is
+  // open: once the pivot clears the entries' uncertainty, finer steps,
+  // which lower that uncertainty, decide nothing more.
   const Extended lastPlace = std::numeric_limits<Extended>::epsilon();
-  std::vector<Extended> derivative(m * m), error(m * m), plus, minus, coarser, finer(m);
-  for (size_t j = 0; j < m; ++j) {
-    if (!(sizes[j] > 0) || !std::isfinite(sizes[j])) return rank;
-    Extended h = kEntryErrorStep * sizes[j], least = -1;
-    coarser.clear();
-    for (int level = 0; level < kEntryErrorLevels; ++level, h /= 4) {
+  std::vector<Extended> derivative(m * m), error(m * m), least(m, -1), plus, minus, finer(m);
+  std::vector<std::vector<Extended>> coarser(m);
+  std::vector<bool> settled(m, false);
+  Extended h = kEntryErrorStep;
+  for (int level = 0; level < kEntryErrorLevels; ++level, h /= 4) {
+    bool refined = false;
+    for (size_t j = 0; j < m; ++j) {
+      if (settled[j]) continue;
       std::vector<Extended> move(root);
-      move[j] += h;
-      if (!residualsAt(move, plus)) return rank;
-      move[j] -= 2 * h;
-      if (!residualsAt(move, minus)) return rank;
-      for (size_t i = 0; i < m; ++i) finer[i] = (plus[i] - minus[i]) / (2 * h);
-      if (!coarser.empty()) {
+      move[j] += h * sizes[j];
+      if (!residualsAt(move, plus)) return {};
+      move[j] -= 2 * h * sizes[j];
+      if (!residualsAt(move, minus)) return {};
+      for (size_t i = 0; i < m; ++i) finer[i] = (plus[i] - minus[i]) / (2 * h * sizes[j]);
+      if (level > 0) {
         Extended columnError = 0;
         for (size_t i = 0; i < m; ++i) {
-          const Extended e = (std::fabs(finer[i] - coarser[i]) + lastPlace * base[i] / h) * sizes[j] / base[i];
+          const Extended e = std::fabs(finer[i] - coarser[j][i]) * sizes[j] / base[i] + lastPlace / h;
           columnError += e * e;
         }
-        if (least >= 0 && !(columnError < least)) break;
-        least = columnError;
+        settled[j] = least[j] >= 0 && !(columnError < least[j]);
+        if (settled[j]) continue;
+        least[j] = columnError;
+        refined = true;
         for (size_t i = 0; i < m; ++i) {
-          derivative[i * m + j] = finer[i] + (finer[i] - coarser[i]) / 15;
-          error[i * m + j] = std::fabs(finer[i] - coarser[i]) + lastPlace * base[i] / h;
+          derivative[i * m + j] = finer[i] + (finer[i] - coarser[j][i]) / 15;
+          error[i * m + j] = std::fabs(finer[i] - coarser[j][i]) + lastPlace * base[i] / (h * sizes[j]);
         }
       }
-      coarser = finer;
+      coarser[j] = std::move(finer);
+      finer.assign(m, 0);
     }
-  }
-  // Rows by their terms, columns by their unknowns' sizes (LAPACK's xGEEQU
-  // takes the largest entries instead, which would lift a column of
-  // difference noise to full size); how far the quotients judged lie from
-  // the derivatives is the uncertainty of those.
-  Extended uncertainty = 0;
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = 0; j < m; ++j) terms[i] += std::fabs(derivative[i * m + j]) * sizes[j];
-    if (!(terms[i] > 0) || !std::isfinite(terms[i])) return rank;
-    for (size_t j = 0; j < m; ++j) {
-      const Extended scale = sizes[j] / terms[i];
-      const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
-      uncertainty += e * e;
-      derivative[i * m + j] *= scale;
+    if (level == 0) continue;
+    if (!refined) break;
+    // Rows by their terms, columns by their unknowns' sizes (LAPACK's
+    // xGEEQU takes the largest entries instead, which would lift a column
+    // of difference noise to full size); how far the quotients judged lie
+    // from the derivatives is the uncertainty of those.
+    if (!RowSizes(derivative, termScale, sizes, terms)) return {};
+    Extended uncertainty = 0;
+    std::vector<Extended> scaled(derivative);
+    for (size_t i = 0; i < m; ++i) {
+      for (size_t j = 0; j < m; ++j) {
+        const Extended scale = sizes[j] / terms[i];
+        const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
+        uncertainty += e * e;
+        scaled[i * m + j] *= scale;
+      }
     }
+    // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub
+    // and Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
+    // revealing bound on sigma_min (their section 5.4.2).
+    const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(scaled), m, m);
+    if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return {};
+    rank.Pivot = diagonal.back();
+    rank.Error = std::sqrt(uncertainty);
+    if (rank.Pivot > rank.Error) break;
   }
-  // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub and
-  // Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
-  // revealing bound on sigma_min (their section 5.4.2).
-  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(derivative), m, m);
-  if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return rank;
-  rank.Pivot = diagonal.back();
-  rank.Error = std::sqrt(uncertainty);
   return rank;
 }
 

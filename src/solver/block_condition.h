@@ -225,12 +225,18 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
 // pivot within that uncertainty could be a dependence: the block is judged
 // again with what it reads exact. Pivot -1 when it cannot be measured (a
 // probe refused, a row without terms, more than kEntryErrorRows rows).
+// The finer steps of the difference are taken only while the pivot lies
+// within the uncertainty: they can lower it, and nothing else.
 struct TEquilibratedRank {
   Extended Pivot = -1, Error = 0;
 };
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                    const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
                                    const RangeResidualProbe& residualsAt);
+// The quotients the range was judged on, equilibrated as the measure
+// takes them (each row by its TermScale and its terms, each column by its
+// unknown's size), by rows; empty where the measure is not taken.
+std::vector<Extended> EquilibratedJudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes);
 // Each column costs two evaluations of the block's rows at each step, and
 // the factorisation is dense: beyond this the blocks (grids) are left to
 // the condition estimate.

@@ -56,12 +56,26 @@ struct TKeptFedReads {
   bool operator==(const TKeptFedReads&) const = default;
 };
 
+// The rank of a range's Jacobian last measured while the integration runs
+// (EquilibratedRank of block_condition.h) and the quotients it was judged
+// on then, equilibrated.
+struct TKeptRank {
+  const TProgramUnitRecord* Unit = nullptr;
+  int32_t RangeFirst = 0;
+  int32_t RangeLast = 0;
+  std::vector<long double> Judged;
+  long double Pivot = -1;
+  long double Error = 0;
+  bool operator==(const TKeptRank&) const = default;
+};
+
 // The units whose integration runs and what has been traced for them; empty
 // outside integrations.
 struct TFeedingTraces {
   std::vector<const TProgramUnitRecord*> Integrating;
   std::vector<TKeptFeedingTrace> Traces;
   std::vector<TKeptFedReads> Reads;
+  std::vector<TKeptRank> Ranks;
   bool operator==(const TFeedingTraces&) const = default;
 };
 

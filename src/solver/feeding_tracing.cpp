@@ -164,7 +164,6 @@ const TFeedingTrace& FeedingTraceOf(const TProgramUnitRecord& u, const std::vect
   return kept.back().Trace;
 }
 
-
 TKeepFeedingTraces::TKeepFeedingTraces(const TProgramUnitRecord& unit) {
   // A unit integrated inside its own integration (nothing the language
   // allows) would find the traces of the outer one: only the outer keeps.
@@ -179,6 +178,7 @@ TKeepFeedingTraces::~TKeepFeedingTraces() {
   std::erase(traces.Integrating, unit_);
   std::erase_if(traces.Traces, [&](const TKeptFeedingTrace& k) { return k.Unit == unit_; });
   std::erase_if(traces.Reads, [&](const TKeptFedReads& k) { return k.Unit == unit_; });
+  std::erase_if(traces.Ranks, [&](const TKeptRank& k) { return k.Unit == unit_; });
   // Emptied whole when nothing integrates: the record is as a fresh one.
   if (traces.Integrating.empty()) traces = {};
 }

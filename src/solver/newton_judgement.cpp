@@ -21,6 +21,8 @@
 #include "solver/block_condition.h"
 #include "solver/block_divergence.h"
 #include "solver/fed_values.h"
+#include "solver/feeding_traces.h"
+#include "solver/feeding_tracing.h"
 #include "solver/guesses_limits.h"
 #include "solver/newton_block.h"
 #include "solver/newton_solver.h"
@@ -345,7 +347,30 @@ TEquilibratedRank BlockRank() {
     residuals.push_back(e->Residual);
   }
   if (!UnknownSizes(sizes) || SolverState.BlockLuMemory == nullptr) return {};
-  return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+  if (!IntegrationRuns(u))
+    return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+  // An integration meets the same block at every position. Where the rank
+  // was measured (B_0, its uncertainty E_0 beside the quotients J_0) and
+  // the quotients have moved by d = |J - J_0|_F since, the derivatives here
+  // have moved by at most E + d + E_0, so sigma_min(B) >= sigma_min(B_0) -
+  // E - d - E_0: with E as E_0, a move d below sigma_min(B_0) - 3 E_0 still
+  // leaves the pivot clear of its uncertainty, and the verdict stands.
+  const std::vector<Extended> judged = EquilibratedJudgedEntries(u, sizes);
+  auto& ranks = SolverState.FeedingTraces.Ranks;
+  auto kept = std::find_if(ranks.begin(), ranks.end(), [&](const TKeptRank& k) {
+    return k.Unit == &u && k.RangeFirst == u.RangeFirst && k.RangeLast == u.RangeLast;
+  });
+  if (kept != ranks.end() && !judged.empty() && kept->Judged.size() == judged.size()) {
+    Extended moved = 0;
+    for (size_t k = 0; k < judged.size(); ++k) moved += (judged[k] - kept->Judged[k]) * (judged[k] - kept->Judged[k]);
+    if (std::sqrt(moved) < kept->Pivot - 3 * kept->Error) return {kept->Pivot, kept->Error};
+  }
+  const TEquilibratedRank rank =
+      EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+  if (kept != ranks.end()) ranks.erase(kept);
+  if (!judged.empty() && rank.Pivot > 3 * rank.Error && ranks.size() < kMostKeptFeedingTraces)
+    ranks.push_back({&u, u.RangeFirst, u.RangeLast, judged, rank.Pivot, rank.Error});
+  return rank;
 }
 
 // How the measure across blocks evaluates and steps the block
