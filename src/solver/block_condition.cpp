@@ -1005,75 +1005,49 @@ TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseL
     if (!(std::fabs(root[j]) <= sizes[j])) root.assign(m, 0);
   }
   for (Extended& d : root) d = -d;
-  // There, each column by central differences on steps falling fourfold
-  // from kEntryErrorStep of its unknown's size (Ridders' extrapolation): the
-  // Richardson combination of two neighbouring steps is free of the step's
-  // error to fourth order, their difference bounds its error, and the
-  // rounding over the step, a unit of the row's terms, grows as the step
-  // falls. A column keeps the step of least error; an unknown that ran far
-  // beyond the scale its equations vary on gets its derivative from the
-  // steps within that scale. The ladder goes on only while the verdict is
-  // open: once the pivot clears the entries' uncertainty, finer steps,
-  // which lower that uncertainty, decide nothing more.
+  // There, each column by central differences at two steps, kEntryErrorStep
+  // of its unknown's size and a fourth of it: their Richardson combination
+  // is free of the step's error to fourth order and their difference bounds
+  // what is left of it (Ridders' first extrapolation); the rounding over the
+  // step, a unit of the row's terms, adds to that.
   const Extended lastPlace = std::numeric_limits<Extended>::epsilon();
-  std::vector<Extended> derivative(m * m), error(m * m), least(m, -1), plus, minus, finer(m);
-  std::vector<std::vector<Extended>> coarser(m);
-  std::vector<bool> settled(m, false);
-  Extended h = kEntryErrorStep;
-  for (int level = 0; level < kEntryErrorLevels; ++level, h /= 4) {
-    bool refined = false;
-    for (size_t j = 0; j < m; ++j) {
-      if (settled[j]) continue;
+  std::vector<Extended> derivative(m * m), error(m * m), plus, minus, coarse(m);
+  for (size_t j = 0; j < m; ++j) {
+    for (const Extended h : {kEntryErrorStep * sizes[j], kEntryErrorStep * sizes[j] / 4}) {
       std::vector<Extended> move(root);
-      move[j] += h * sizes[j];
-      if (!residualsAt(move, plus)) return {};
-      move[j] -= 2 * h * sizes[j];
-      if (!residualsAt(move, minus)) return {};
-      for (size_t i = 0; i < m; ++i) finer[i] = (plus[i] - minus[i]) / (2 * h * sizes[j]);
-      if (level > 0) {
-        Extended columnError = 0;
-        for (size_t i = 0; i < m; ++i) {
-          const Extended e = std::fabs(finer[i] - coarser[j][i]) * sizes[j] / base[i] + lastPlace / h;
-          columnError += e * e;
-        }
-        settled[j] = least[j] >= 0 && !(columnError < least[j]);
-        if (settled[j]) continue;
-        least[j] = columnError;
-        refined = true;
-        for (size_t i = 0; i < m; ++i) {
-          derivative[i * m + j] = finer[i] + (finer[i] - coarser[j][i]) / 15;
-          error[i * m + j] = std::fabs(finer[i] - coarser[j][i]) + lastPlace * base[i] / (h * sizes[j]);
-        }
-      }
-      coarser[j] = std::move(finer);
-      finer.assign(m, 0);
-    }
-    if (level == 0) continue;
-    if (!refined) break;
-    // Rows by their terms, columns by their unknowns' sizes (LAPACK's
-    // xGEEQU takes the largest entries instead, which would lift a column
-    // of difference noise to full size); how far the quotients judged lie
-    // from the derivatives is the uncertainty of those.
-    if (!RowSizes(derivative, termScale, sizes, terms)) return {};
-    Extended uncertainty = 0;
-    std::vector<Extended> scaled(derivative);
-    for (size_t i = 0; i < m; ++i) {
-      for (size_t j = 0; j < m; ++j) {
-        const Extended scale = sizes[j] / terms[i];
-        const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
-        uncertainty += e * e;
-        scaled[i * m + j] *= scale;
+      move[j] += h;
+      if (!residualsAt(move, plus)) return rank;
+      move[j] -= 2 * h;
+      if (!residualsAt(move, minus)) return rank;
+      for (size_t i = 0; i < m; ++i) {
+        const Extended fine = (plus[i] - minus[i]) / (2 * h);
+        derivative[i * m + j] = fine + (fine - coarse[i]) / 15;
+        error[i * m + j] = std::fabs(fine - coarse[i]) + lastPlace * base[i] / h;
+        coarse[i] = fine;
       }
     }
-    // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub
-    // and Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
-    // revealing bound on sigma_min (their section 5.4.2).
-    const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(scaled), m, m);
-    if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return {};
-    rank.Pivot = diagonal.back();
-    rank.Error = std::sqrt(uncertainty);
-    if (rank.Pivot > rank.Error) break;
   }
+  // Rows by their terms, columns by their unknowns' sizes (LAPACK's xGEEQU
+  // takes the largest entries instead, which would lift a column of
+  // difference noise to full size); how far the quotients judged lie from
+  // the derivatives is the uncertainty of those.
+  if (!RowSizes(derivative, termScale, sizes, terms)) return rank;
+  Extended uncertainty = 0;
+  for (size_t i = 0; i < m; ++i) {
+    for (size_t j = 0; j < m; ++j) {
+      const Extended scale = sizes[j] / terms[i];
+      const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
+      uncertainty += e * e;
+      derivative[i * m + j] *= scale;
+    }
+  }
+  // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub and
+  // Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
+  // revealing bound on sigma_min (their section 5.4.2).
+  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(derivative), m, m);
+  if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return rank;
+  rank.Pivot = diagonal.back();
+  rank.Error = std::sqrt(uncertainty);
   return rank;
 }
 

@@ -225,10 +225,9 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
 // pivot within that uncertainty could be a dependence: the block is judged
 // again with what it reads exact. Pivot -1 when it cannot be measured (a
 // probe refused, a row without terms, more than kEntryErrorRows rows).
-// The finer steps of the difference are taken only while the pivot lies
-// within the uncertainty: they can lower it, and nothing else.
 struct TEquilibratedRank {
   Extended Pivot = -1, Error = 0;
+  bool Suspect() const { return Pivot >= 0 && Pivot <= Error; }
 };
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                    const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
@@ -241,12 +240,12 @@ std::vector<Extended> EquilibratedJudgedEntries(const TProgramUnitRecord& unit, 
 // the factorisation is dense: beyond this the blocks (grids) are left to
 // the condition estimate.
 inline constexpr size_t kEntryErrorRows = 64;
-// The first central difference's step relative to each unknown's size,
-// and how many steps, each a fourth of the one before, may follow: down to
-// 6E-9 of the size, where the rounding over the step is some 1E-11 of the
-// row's terms.
+// The central differences' larger step relative to each unknown's size:
+// with a fourth of it, what their Richardson combination leaves of the
+// step's error is of the fourth order in it, 1E-16 of a row's terms where
+// they vary on the scale of the unknown's size, and the rounding over the
+// smaller step some 1E-15 of them.
 inline constexpr Extended kEntryErrorStep = 1e-4L;
-inline constexpr int kEntryErrorLevels = 8;
 
 // The near-null direction of the equilibrated Jacobian A = Dr J Dc the
 // entries hold (and, beyond two equations, whose factors the memory keeps):

@@ -459,8 +459,8 @@ TEquationRecord* IdentityRow(const std::vector<TEquationRecord*>& rows, const st
   // Each unknown is moved by its own factor, far enough that a line with a
   // root moves well past its rounding (x^1E-9 = 1 by 8E-9 at e^8 x), and
   // across zero, where a flat stretch (MAX(x, 5) = 5) ends.
-  constexpr Extended kFactors[][3] = {{-2.718L, 2981.0L, 0.3679L}, {0.3679L, -2.718L, 2981.0L},
-                                      {2981.0L, 0.3679L, -2.718L}};
+  constexpr Extended kFactors[][3] = {
+      {-2.718L, 2981.0L, 0.3679L}, {0.3679L, -2.718L, 2981.0L}, {2981.0L, 0.3679L, -2.718L}};
   // An unknown's range is its guess's as much as its value's, which may be
   // only the rounding of the line's terms (r = v2/v1 - 1, v2 and v1 alike).
   std::vector<Extended> values, ranges;
@@ -1012,18 +1012,6 @@ std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector
   evaluate.RangeResiduals(true);
   if (CoreState.CalcErrorCode > 0 || !RangeReadsFedValues()) return {};
   return BlockDependentOnFedLines(b, evaluate, steps, convergedBelow);
-}
-
-bool FedBlockSuspect(Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate) {
-  if (reads == TFedReads::kNone) return false;
-  if (reads == TFedReads::kInexact && reciprocal >= 0 && reciprocal < kFedSuspectReciprocalCondition) return true;
-  // What can still hide a dependence is in the quotients themselves: the
-  // forward step's error, the lift of a residual left within the tolerance
-  // times its multiplier's slope (which a column that enters faintly takes
-  // its whole size from), or of a given value's.
-  if (evaluate.Rank == nullptr) return false;
-  const TEquilibratedRank rank = evaluate.Rank();
-  return rank.Pivot >= 0 && rank.Pivot <= rank.Error;
 }
 
 }  // namespace voq

@@ -45,9 +45,6 @@ struct TFeedingEvaluation {
   bool (*Update)(Extended fraction) = nullptr;
   bool (*Sizes)(std::vector<Extended>& sizes) = nullptr;
   TDependenceJudgement (*ApartFromStep)(const std::vector<Extended>* sizes) = nullptr;
-  // The rank of the block's Jacobian beside its entries' error
-  // (block_condition.h).
-  TEquilibratedRank (*Rank)() = nullptr;
 };
 
 // What the polish changed, to be put back.
@@ -154,7 +151,6 @@ bool WithinFedRounding(TEquationRecord* e, int32_t v, Extended z, Extended h, co
 bool FaintBesideFedValues(TEquationRecord* e, int32_t v, Extended slopeTimesSize, const TFeedingEvaluation& evaluate,
                           Extended size = 0);
 
-
 // The verdict on a converged block b of several equations (range fields
 // set) once the values it is given are solved to full precision: the block
 // is taken again from where it converged to its own rounding (Newton steps
@@ -218,16 +214,6 @@ std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector
 // that read given values come here, so the cost stays off every other
 // block (the Bratu grids sit in this band).
 inline constexpr Extended kFedSuspectReciprocalCondition = 1e-2L;
-
-// Whether the converged block (range fields set; reciprocal, the
-// reciprocal condition its Jacobian was judged at, -1 when not judged)
-// reads values the lines before gave it and, where they were left within
-// their tolerance, is nearly singular enough for their residuals to have
-// lifted it (kFedSuspectReciprocalCondition), or its quotients are too
-// uncertain to tell it from a dependent block (EquilibratedRank within
-// its entries' error and the judged quotients'): then it is judged again
-// with them exact (BlockDependentOnFedLines).
-bool FedBlockSuspect(Extended reciprocal, TFedReads reads, const TFeedingEvaluation& evaluate);
 
 // The residual fields of an equation, to be put back after trial
 // evaluations: Residual, RelativeResidual, ResidualScale, RightSide.

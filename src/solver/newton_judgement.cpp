@@ -61,10 +61,6 @@ void NameLineOfDependence() {
 
 namespace {
 
-// How near the pivot measured apart from the difference step must be to
-// the step's for it to be the block's own.
-constexpr Extended kOwnPivotAgreement = 1e-2L;
-
 // What the Jacobian at the converged values adds to the last step's verdict.
 enum class ConvergedJacobian {
   kNotJudged,         // an evaluation at a perturbed point failed
@@ -338,6 +334,8 @@ TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenS
   return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
 }
 
+// The rank of the converged block's Jacobian beside its entries' error
+// (EquilibratedRank, block_condition.h).
 TEquilibratedRank BlockRank() {
   TProgramUnitRecord& u = NewtonUnit();
   std::vector<Extended> sizes, residuals;
@@ -376,8 +374,8 @@ TEquilibratedRank BlockRank() {
 // How the measure across blocks evaluates and steps the block
 // (fed_values.h).
 TFeedingEvaluation FeedingEvaluation() {
-  return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian, SolveStep, UpdateVariables, UnknownSizes,
-          DependenceApartFromStep, BlockRank};
+  return {EvalResidualChecked, EvaluateBlockResiduals, ComputeJacobian,        SolveStep,
+          UpdateVariables,     UnknownSizes,           DependenceApartFromStep};
 }
 
 // Whether no unknown of the block moves row p's residual, at a step of its
@@ -515,29 +513,23 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
-  bool fedSuspect = false, pivotOwn = false;
   if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
-    fedSuspect = true;
-    pivotOwn = judgement.Verdict == TDependence::kRegular && judgement.StepPivot > 0 &&
-               std::fabs(judgement.MeasuredPivot / judgement.StepPivot - 1) <= kOwnPivotAgreement;
   }
-  // Regular to the values it was given; perhaps not once they are exact. An
-  // unknown that enters its equations at a small fraction of their other
-  // terms can take its whole column from the residuals the lines before
-  // left, and look regular however dependent the block is.
-  // Values met exactly (a grid's step h = 1/(N+1)) leave only the block's
-  // own residuals to take to their rounding: a pivot measured apart from the
-  // step that is the step's own (a discretised Laplacian's 1/N^2) does not
-  // move with them. A dependent set's does (4 times the step's, 3.6E-7
-  // beside 4.6E-12, where the condition is in the band).
+  // Regular to the values it was given; perhaps not once they are exact:
+  // judged again with them exact where the block is nearly singular enough
+  // for the residuals they were left with to have lifted it
+  // (kFedSuspectReciprocalCondition), or where its quotients are too
+  // uncertain to tell it from a dependent block. What hides a dependence
+  // there is in the quotients themselves: the forward step's error, the
+  // lift of a residual left within the tolerance times its multiplier's
+  // slope (which a column that enters faintly takes its whole size from),
+  // or of a given value's.
   const TFedReads reads = RangeFedReads();
-  const bool exactOwn = reads == TFedReads::kExact && pivotOwn;
-  const bool fedRead = fedSuspect && (reads == TFedReads::kInexact || (reads == TFedReads::kExact && !pivotOwn));
-  if (reciprocal >= 0 && !exactOwn &&
-      (fedRead || FedBlockSuspect(reciprocal, reads, FeedingEvaluation()) ||
-       (reads == TFedReads::kInexact && SomeRowFlat()))) {
+  if (reciprocal >= 0 && reads != TFedReads::kNone &&
+      ((reads == TFedReads::kInexact && (reciprocal < kFedSuspectReciprocalCondition || SomeRowFlat())) ||
+       BlockRank().Suspect())) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }

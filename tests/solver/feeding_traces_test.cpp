@@ -25,6 +25,7 @@ struct TSeenTraces {
   bool MainIntegrating = false;
   size_t Traces = 0;
   size_t Reads = 0;
+  size_t Ranks = 0;
 };
 TSeenTraces seen;
 
@@ -39,6 +40,7 @@ bool LookAtTraces(TEvaluationState& s, int32_t) {
                                                            ModelState.MainProgramUnit) != integrating.end();
   seen.Traces = std::max(seen.Traces, traces.Traces.size());
   seen.Reads = std::max(seen.Reads, traces.Reads.size());
+  seen.Ranks = std::max(seen.Ranks, traces.Ranks.size());
   return true;
 }
 
@@ -55,7 +57,9 @@ class FeedingTracesTest : public testing::IntegralSolveTest {
 // at every position; k_s, a root of a cubic, is left within its tolerance,
 // and the pair a, b is nearly singular beside it, so it is judged again
 // with k_s exact: what it reads from is traced once and kept while the
-// integration runs, and nothing of it is left once the integration ends.
+// integration runs, with the rank of the block of acc, v and x measured
+// where it is first met, and nothing of it is left once the integration
+// ends.
 TEST_F(FeedingTracesTest, KeptWhileTheIntegrationRunsAndEmptiedAfter) {
   seen = {};
   SetOpcodeHandler(kWarningOpcode, LookAtTraces);
@@ -67,6 +71,7 @@ TEST_F(FeedingTracesTest, KeptWhileTheIntegrationRunsAndEmptiedAfter) {
   EXPECT_TRUE(seen.MainIntegrating);
   EXPECT_GE(seen.Traces, 1u);
   EXPECT_GE(seen.Reads, 1u);
+  EXPECT_GE(seen.Ranks, 1u);
   EXPECT_EQ(SolverState.FeedingTraces, TFeedingTraces{});
   EXPECT_NEAR(double(Value("v")), 0.0358662185, 0.01 * 0.0358662185);
 }
@@ -78,6 +83,7 @@ TEST_F(FeedingTracesTest, NothingKeptWithoutAnIntegration) {
   ASSERT_EQ(Solve("c = 2\r\nk = 3\r\nx + y = c + WARNING(k)\r\nx - y = k*c"), 0);
   EXPECT_FALSE(seen.MainIntegrating);
   EXPECT_EQ(seen.Traces, 0u);
+  EXPECT_EQ(seen.Ranks, 0u);
   EXPECT_EQ(SolverState.FeedingTraces, TFeedingTraces{});
   EXPECT_NEAR(double(Value("x")), 4, 1e-9);
 }
