@@ -513,7 +513,8 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
-  if (reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition) {
+  const bool stepBand = reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition;
+  if (stepBand) {
     const TDependenceJudgement judgement = DependenceApartFromStep();
     if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
   }
@@ -525,11 +526,17 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // there is in the quotients themselves: the forward step's error, the
   // lift of a residual left within the tolerance times its multiplier's
   // slope (which a column that enters faintly takes its whole size from),
-  // or of a given value's.
+  // or of a given value's. A block whose rank is not measured (a grid
+  // beyond kEntryErrorRows) is judged again wherever the measure apart
+  // from the step was taken.
   const TFedReads reads = RangeFedReads();
+  auto quotientsSuspect = [&] {
+    const TEquilibratedRank rank = BlockRank();
+    return rank.Suspect() || (rank.Pivot < 0 && stepBand);
+  };
   if (reciprocal >= 0 && reads != TFedReads::kNone &&
       ((reads == TFedReads::kInexact && (reciprocal < kFedSuspectReciprocalCondition || SomeRowFlat())) ||
-       BlockRank().Suspect())) {
+       quotientsSuspect())) {
     const std::vector<int32_t> rows = BlockDependentOnFedLines(b, FeedingEvaluation());
     if (!rows.empty() && dependent(rows)) return;
   }
