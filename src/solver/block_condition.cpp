@@ -974,14 +974,15 @@ bool RowSizes(const std::vector<Extended>& a, const std::vector<Extended>& termS
 
 }  // namespace
 
-std::vector<Extended> EquilibratedJudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes) {
+Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes) {
   std::vector<Extended> judged, termScale, rows;
-  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, rows)) return {};
+  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, rows)) return -1;
   const size_t m = sizes.size();
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = 0; j < m; ++j) judged[i * m + j] *= sizes[j] / rows[i];
   }
-  return judged;
+  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(judged), m, m);
+  return diagonal.size() == m && std::isfinite(diagonal.back()) ? diagonal.back() : -1;
 }
 
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,

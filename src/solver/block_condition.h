@@ -232,10 +232,10 @@ struct TEquilibratedRank {
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                    const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
                                    const RangeResidualProbe& residualsAt);
-// The quotients the range was judged on, equilibrated as the measure
-// takes them (each row by its TermScale and its terms, each column by its
-// unknown's size), by rows; empty where the measure is not taken.
-std::vector<Extended> EquilibratedJudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes);
+// The same pivot of the quotients the range was judged on, equilibrated
+// as the measure takes them (each row by its TermScale and its terms, each
+// column by its unknown's size); -1 where the measure is not taken.
+Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes);
 // Each column costs two evaluations of the block's rows at each step, and
 // the factorisation is dense: beyond this the blocks (grids) are left to
 // the condition estimate.

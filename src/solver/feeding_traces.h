@@ -56,15 +56,12 @@ struct TKeptFedReads {
   bool operator==(const TKeptFedReads&) const = default;
 };
 
-// The rank of a range's Jacobian last measured while the integration runs
-// (EquilibratedRank of block_condition.h) and the quotients it was judged
-// on then, equilibrated.
+// The uncertainty of a range's quotients as its rank last measured it
+// while the integration runs (EquilibratedRank of block_condition.h).
 struct TKeptRank {
   const TProgramUnitRecord* Unit = nullptr;
   int32_t RangeFirst = 0;
   int32_t RangeLast = 0;
-  std::vector<long double> Judged;
-  long double Pivot = -1;
   long double Error = 0;
   bool operator==(const TKeptRank&) const = default;
 };

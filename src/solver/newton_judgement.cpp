@@ -347,27 +347,26 @@ TEquilibratedRank BlockRank() {
   if (!UnknownSizes(sizes) || SolverState.BlockLuMemory == nullptr) return {};
   if (!IntegrationRuns(u))
     return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
-  // An integration meets the same block at every position. Where the rank
-  // was measured (B_0, its uncertainty E_0 beside the quotients J_0) and
-  // the quotients have moved by d = |J - J_0|_F since, the derivatives here
-  // have moved by at most E + d + E_0, so sigma_min(B) >= sigma_min(B_0) -
-  // E - d - E_0: with E as E_0, a move d below sigma_min(B_0) - 3 E_0 still
-  // leaves the pivot clear of its uncertainty, and the verdict stands.
-  const std::vector<Extended> judged = EquilibratedJudgedEntries(u, sizes);
+  // An integration meets the same block at every position. The uncertainty
+  // of its quotients (their step's error, the lift of the residuals they
+  // were taken at) is its equations' own: measured once, it stands at the
+  // next positions, where the pivot of the quotients there, p_J, bounds the
+  // derivatives': p_B >= p_J - |J - B|_F. Beyond twice that uncertainty the
+  // pivot clears it; a block that comes within it is measured again, and
+  // one found within it keeps nothing.
   auto& ranks = SolverState.FeedingTraces.Ranks;
   auto kept = std::find_if(ranks.begin(), ranks.end(), [&](const TKeptRank& k) {
     return k.Unit == &u && k.RangeFirst == u.RangeFirst && k.RangeLast == u.RangeLast;
   });
-  if (kept != ranks.end() && !judged.empty() && kept->Judged.size() == judged.size()) {
-    Extended moved = 0;
-    for (size_t k = 0; k < judged.size(); ++k) moved += (judged[k] - kept->Judged[k]) * (judged[k] - kept->Judged[k]);
-    if (std::sqrt(moved) < kept->Pivot - 3 * kept->Error) return {kept->Pivot, kept->Error};
+  if (kept != ranks.end()) {
+    const Extended pivot = JudgedPivot(u, sizes);
+    if (pivot > 2 * kept->Error) return {pivot, kept->Error};
+    ranks.erase(kept);
   }
   const TEquilibratedRank rank =
       EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
-  if (kept != ranks.end()) ranks.erase(kept);
-  if (!judged.empty() && rank.Pivot > 3 * rank.Error && ranks.size() < kMostKeptFeedingTraces)
-    ranks.push_back({&u, u.RangeFirst, u.RangeLast, judged, rank.Pivot, rank.Error});
+  if (rank.Pivot > rank.Error && ranks.size() < kMostKeptFeedingTraces)
+    ranks.push_back({&u, u.RangeFirst, u.RangeLast, rank.Error});
   return rank;
 }
 
