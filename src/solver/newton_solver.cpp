@@ -324,25 +324,40 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       dr = (rt - base) / t;
       return true;
     };
+    // The steps are h times whole powers of ten, and the powers are counted
+    // as integers: the growth ends once it has passed every decade between
+    // the smallest positive real and the largest, and the halving once its
+    // ratio is down to a hundred, whatever the arithmetic makes of the
+    // steps. An end that waited for the step to overflow would rest on the
+    // largest value being finite and an infinite step being seen as one:
+    // under reals of less range than these (valgrind computes them in 8
+    // bytes, where even isfinite sees no infinity) it never came.
+    constexpr int32_t kDecadesOfReals =
+        (std::numeric_limits<Extended>::max_exponent - std::numeric_limits<Extended>::min_exponent +
+         std::numeric_limits<Extended>::digits) * 30103 / 100000 + 1;
     Extended lost = h, moved = 0, ratio = 10;
-    while (!ended && moved == 0) {
+    int32_t lostDecades = 0, ratioDecades = 1;
+    while (!ended && moved == 0 && lostDecades < kDecadesOfReals) {
       Extended t = lost * ratio;
-      // Where the largest value is not finite (reals of less range than
-      // the 10-byte ones) the growth ends at the first infinite step.
-      if (!(std::fabs(t) <= largest) || !std::isfinite(t)) {
+      if (!(std::fabs(t) <= largest)) {
         // The last step is the largest finite one.
-        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest) || !std::isfinite(largest)) break;
+        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest)) break;
         t = std::copysign(largest, t);
       }
       if (moves(t)) {
         moved = t;
       } else {
         lost = t;
-        ratio = std::fabs(t) < neighbourhood / 1.0001L ? 10 : ratio == 10 ? 100 : ratio * ratio;
+        lostDecades += ratioDecades;
+        const bool tenfold = std::fabs(t) < neighbourhood / 1.0001L;
+        ratio = tenfold ? 10 : ratio * ratio;
+        ratioDecades = tenfold ? 1 : 2 * ratioDecades;
       }
     }
     if (moved == 0) dr = 0;
-    while (moved != 0 && moved / lost > 100.0001L && !NewtonErrorSet()) {
+    // The ratio between the two is measured too: a limit or the largest
+    // value may have cut the moving step short of its decades.
+    for (; moved != 0 && ratioDecades > 2 && moved / lost > 100.0001L && !NewtonErrorSet(); ratioDecades /= 2) {
       Extended between = lost * std::sqrt(moved / lost);
       const Extended slope = dr;
       if (moves(between)) {
