@@ -309,12 +309,15 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     const Extended largest =
         nearItsGuess && !crossPart ? std::numeric_limits<Extended>::max() : neighbourhood * 1.0001L;
     // Whether the step t moved the residual (its slope put in dr; the step
-    // the limits left put in t); ended when no larger step can be taken.
+    // x0 + t - x0 the limits and the rounding left put in t); ended when the
+    // limits took part of it: no larger step can be taken. The rounding of
+    // x0 + t ends nothing: whether it is exact depends on the last digits
+    // of the arithmetic (at x0 = 1E300 the growth stopped by its neighbourhood).
     bool ended = false;
     auto moves = [&](Extended& t) {
       const Extended asked = t;
       const Extended rt = residualAt(t);
-      ended = t != asked;
+      ended = clamped;
       if (NewtonErrorSet()) {
         ended = true;
         if (std::fabs(asked) > neighbourhood * 1.0001L || equation->IntegralTerms != nullptr) errorBefore.PutBack();

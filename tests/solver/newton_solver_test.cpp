@@ -334,9 +334,11 @@ std::vector<long double> stepsTaken;
 // then by ratios that square (1E2, 1E4, 1E8, ...), so from any size of x it
 // passes every real (1E-4951 to 1E4932, under 2^14 decades) in the first
 // step, six tenfold, at most fourteen ratios and the largest step, each a
-// step not taken before. An end that waited for the step to overflow took
-// the same infinite step again and again under reals whose largest value is
-// not finite (valgrind computes them in 8 bytes).
+// step not taken before, until the variable's limit takes part of a step.
+// An end that waited for the step to overflow took the same infinite step
+// again and again under reals whose largest value is not finite (valgrind
+// computes them in 8 bytes); one that took a rounded x0 + step for a limit
+// ended near 1E301 from 1E300.
 TEST_F(NewtonSolverTest, ALostStepThatNothingMovesEndsInAFewEvaluationsAtEverySize) {
   SetOpcodeHandler(225, [](TEvaluationState& s, int32_t) {
     stepsTaken.push_back(s.Values[s.Height]);
@@ -359,6 +361,8 @@ TEST_F(NewtonSolverTest, ALostStepThatNothingMovesEndsInAFewEvaluationsAtEverySi
     std::vector<long double> distinct = stepsTaken;
     std::sort(distinct.begin(), distinct.end());
     EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << static_cast<double>(size);
+    const long double limit = size > 0 ? Var(x)->UpperLimit : -Var(x)->LowerLimit;
+    EXPECT_GE(std::fabs(size > 0 ? distinct.back() : distinct.front()), limit / 2) << static_cast<double>(size);
     EXPECT_EQ(CoreState.CalcErrorCode, 0);
   }
 }
