@@ -80,11 +80,8 @@ Extended GammaFunction(Extended x) {
   if (x > 1) {
     // Gamma(x) = (x-1)(x-2)...(b) Gamma(b) with b in (0, 1]. Once the product
     // overflows the result does (and b may be too large to step down at
-    // all). Every factor but the last two is at least 2, so the product
-    // has overflowed after as many of them as the reals have binary
-    // orders: the steps are counted, for an arithmetic that does not see
-    // the infinity (valgrind's, where isinf compares with an infinite
-    // largest value).
+    // all). Every factor but the last two is at least 2: after as many as
+    // the reals have binary orders it has, whether or not isinf sees it.
     for (int32_t steps = 0; b > 1; ++steps) {
       b -= 1;
       a *= b;

@@ -309,10 +309,8 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     const Extended largest =
         nearItsGuess && !crossPart ? std::numeric_limits<Extended>::max() : neighbourhood * 1.0001L;
     // Whether the step t moved the residual (its slope put in dr; the step
-    // x0 + t - x0 the limits and the rounding left put in t); ended when the
-    // limits took part of it: no larger step can be taken. The rounding of
-    // x0 + t ends nothing: whether it is exact depends on the last digits
-    // of the arithmetic (at x0 = 1E300 the growth stopped by its neighbourhood).
+    // x0 + t - x0 left put in t); ended where the limits took part of it. A
+    // rounded x0 + t ends nothing: it depends on the arithmetic's digits.
     bool ended = false;
     auto moves = [&](Extended& t) {
       const Extended asked = t;
@@ -327,14 +325,11 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       dr = (rt - base) / t;
       return true;
     };
-    // The steps are h times whole powers of ten, and the powers are counted
-    // as integers: the growth ends once it has passed every decade between
-    // the smallest positive real and the largest, and the halving once its
-    // ratio is down to a hundred, whatever the arithmetic makes of the
-    // steps. An end that waited for the step to overflow would rest on the
-    // largest value being finite and an infinite step being seen as one:
-    // under reals of less range than these (valgrind computes them in 8
-    // bytes, where even isfinite sees no infinity) it never came.
+    // The decades of the steps are counted as integers: the growth ends
+    // past every decade from the smallest positive real to the largest, the
+    // halving at a ratio of 100, whatever the arithmetic makes of the steps
+    // (an end at an overflow never came where reals have less range: under
+    // valgrind's 8-byte ones even isfinite sees no infinity).
     constexpr int32_t kDecadesOfReals =
         (std::numeric_limits<Extended>::max_exponent - std::numeric_limits<Extended>::min_exponent +
          std::numeric_limits<Extended>::digits) * 30103 / 100000 + 1;
