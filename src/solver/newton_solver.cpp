@@ -309,12 +309,13 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     const Extended largest =
         nearItsGuess && !crossPart ? std::numeric_limits<Extended>::max() : neighbourhood * 1.0001L;
     // Whether the step t moved the residual (its slope put in dr; the step
-    // the limits left put in t); ended when no larger step can be taken.
+    // x0 + t - x0 left put in t); ended where the limits took part of it. A
+    // rounded x0 + t ends nothing: it depends on the arithmetic's digits.
     bool ended = false;
     auto moves = [&](Extended& t) {
       const Extended asked = t;
       const Extended rt = residualAt(t);
-      ended = t != asked;
+      ended = clamped;
       if (NewtonErrorSet()) {
         ended = true;
         if (std::fabs(asked) > neighbourhood * 1.0001L || equation->IntegralTerms != nullptr) errorBefore.PutBack();
@@ -324,25 +325,37 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       dr = (rt - base) / t;
       return true;
     };
+    // The decades of the steps are counted as integers: the growth ends
+    // past every decade from the smallest positive real to the largest, the
+    // halving at a ratio of 100, whatever the arithmetic makes of the steps
+    // (an end at an overflow never came where reals have less range: under
+    // valgrind's 8-byte ones even isfinite sees no infinity).
+    constexpr int32_t kDecadesOfReals =
+        (std::numeric_limits<Extended>::max_exponent - std::numeric_limits<Extended>::min_exponent +
+         std::numeric_limits<Extended>::digits) * 30103 / 100000 + 1;
     Extended lost = h, moved = 0, ratio = 10;
-    while (!ended && moved == 0) {
+    int32_t lostDecades = 0, ratioDecades = 1;
+    while (!ended && moved == 0 && lostDecades < kDecadesOfReals) {
       Extended t = lost * ratio;
-      // Where the largest value is not finite (reals of less range than
-      // the 10-byte ones) the growth ends at the first infinite step.
-      if (!(std::fabs(t) <= largest) || !std::isfinite(t)) {
+      if (!(std::fabs(t) <= largest)) {
         // The last step is the largest finite one.
-        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest) || !std::isfinite(largest)) break;
+        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest)) break;
         t = std::copysign(largest, t);
       }
       if (moves(t)) {
         moved = t;
       } else {
         lost = t;
-        ratio = std::fabs(t) < neighbourhood / 1.0001L ? 10 : ratio == 10 ? 100 : ratio * ratio;
+        lostDecades += ratioDecades;
+        const bool tenfold = std::fabs(t) < neighbourhood / 1.0001L;
+        ratio = tenfold ? 10 : ratio * ratio;
+        ratioDecades = tenfold ? 1 : 2 * ratioDecades;
       }
     }
     if (moved == 0) dr = 0;
-    while (moved != 0 && moved / lost > 100.0001L && !NewtonErrorSet()) {
+    // The ratio between the two is measured too: a limit or the largest
+    // value may have cut the moving step short of its decades.
+    for (; moved != 0 && ratioDecades > 2 && moved / lost > 100.0001L && !NewtonErrorSet(); ratioDecades /= 2) {
       Extended between = lost * std::sqrt(moved / lost);
       const Extended slope = dr;
       if (moves(between)) {
