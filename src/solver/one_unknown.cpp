@@ -589,6 +589,14 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
         if (e->TermScale < 1 && e->GivenTermScale < 0)
           e->GivenTermScale = GivenValuesTermScale(e, {v}, EvalResidualChecked);
         if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
+        // At 0 the unknown's own term is nothing: the residual there is
+        // measured against the terms it is the sum of (x^2 - 1E-300 at 0
+        // is its whole term, however small against 1), not against 1.
+        if (!(e->TermScale > 0) && r1 != 0) {
+          Extended r = 0;
+          const Extended terms = TopTermSize(e, EvalResidualChecked, r);
+          if (terms > 0 && std::isfinite(terms)) e->TermScale = terms;
+        }
         e->ResidualScale = EquationScale(*e, 0, 0);
         e->RelativeResidual = RelativeToScale(r1, e->ResidualScale);
       }
