@@ -45,10 +45,6 @@ namespace {
 // The reciprocal condition of a Jacobian singular but for the rounding of
 // its entries: a few units of the last place of 10-byte reals.
 constexpr Extended kRoundingReciprocalCondition = 64 * std::numeric_limits<Extended>::epsilon();
-// Iterations in a row whose steps were refused: steps that keep reaching a
-// refused point head for it, and the refusal lies at the answer, not on the
-// way to it.
-constexpr int32_t kRefusedStepsInARow = 3;
 // A step that cut the largest residual to below this share of what it was
 // is progress, however small the changes: a chain of links solved one block
 // each to a tolerance of 1E-15 is still cutting its residual a
@@ -215,14 +211,18 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
   SolverState.StepVector[i] = var->Value - valueBefore;
   const Extended change = std::fabs(SolverState.StepVector[i]);
   if (change > u.MaxChange) u.MaxChange = change;
+  const Extended scaled = ScaledChange(var->Value, valueBefore, var->Guess);
+  if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
+}
+
+Extended ScaledChange(Extended value, Extended before, Extended guess) {
   // A change is measured against the variable's size, below 1, or its
   // guess's, whichever is larger: a quantity guessed at 1E-20 stops as one
   // of 1 does, while one guessed at 1 and heading for 0 keeps the absolute
   // test (relative to itself it would never stop).
-  const Extended size =
-      std::min<Extended>(1, std::max({std::fabs(var->Value), std::fabs(valueBefore), std::fabs(var->Guess)}));
-  const Extended scaled = size > 0 ? change / size : change;
-  if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
+  const Extended change = std::fabs(value - before);
+  const Extended size = std::min<Extended>(1, std::max({std::fabs(value), std::fabs(before), std::fabs(guess)}));
+  return size > 0 ? change / size : change;
 }
 
 Extended DifferenceScale(const TVariableRecord& var) {
@@ -732,8 +732,6 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       refusal.bestPoint = bestPoint;
       refusal.bestPointNoted = true;
     }
-    refusal.stepsInARow = refusal.inLastStep ? refusal.stepsInARow + 1 : 0;
-    if (refusal.stepsInARow >= kRefusedStepsInARow && !NewtonErrorSet()) CoreState.CalcErrorCode = refusal.code;
     if (!NewtonErrorSet()) noteBestPoint();
     if (!NewtonErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the

@@ -154,9 +154,9 @@ const TNotEquivalent kNotEquivalent[] = {
 //    line from the guess 1 is 23 too: the number follows the guess, which
 //    a named value does not inherit.
 // O1 two lines fix the same unknown of an over-determined set (names ignore
-//    case): whichever the pass meets first refuses, 137 on the property
-//    call that cannot reach a capacity of 0, 55 on the line it leaves
-//    inconsistent.
+//    case): whichever the pass meets first refuses, 23 on the property
+//    call that no temperature brings to a capacity of 0, 55 on the line it
+//    leaves inconsistent.
 // The writings that change sizes and forms differ in four classes:
 // W0 status 0 with a wrong answer: values that are not the document's
 //    root (an unknown left at its guess beside a residual that is small
@@ -174,7 +174,7 @@ const TNotEquivalent kNotEquivalent[] = {
 // start of 1 in the writing's measures that a user writing it would have.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
-    {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
+    {"case_forms_property_call", TWriting::kReversed, "O1: Error 23 -> Error 55"},
     {"function_in_newton_block", TWriting::kOneSideLeft, "FR: solved -> Error 57"},
     {"minpack_systems", TWriting::kOneSideLeft, "FR: solved -> Error 323", TSteadiness::kEitherWay},
     {"dependent_scaled_line", TWriting::kOneSideRight, "W0: Error 55 -> solved"},
