@@ -12,7 +12,8 @@
 // (a document holds at most 10,000 variables), each copy an equation with
 // one unknown solved as it is read; one call per equation (h[i] =
 // Enthalpy(...)) and two calls of one fluid per equation (dh[i] =
-// Enthalpy(...) - Enthalpy(...)). The same loop with the call replaced by
+// Enthalpy(...) - Enthalpy(...)), and one call whose pressure is written
+// through the fluid's P_crit. The same loop with the call replaced by
 // plain arithmetic gives the cost of reading and solving the copies
 // themselves.
 //
@@ -335,6 +336,10 @@ struct TLanguageCase {
   TCallPair pair;
   int32_t callsPerEquation;  // 1 or 2
   int32_t callsPerRead;      // the loop's copies times the calls of each
+  // The pressure written through the fluid's constant, P*P_crit(F)/P_crit(F)
+  // (the same value): a constant call among the arguments must leave the
+  // state kept for the equation's repeated evaluations (one solve a call).
+  bool pressureByConstant = false;
 };
 
 // The sweep variable's ends: T, or h at the two ends' temperatures.
@@ -346,7 +351,8 @@ std::pair<Extended, Extended> SweepEnds(const TLanguageCase& c) {
 
 std::string LanguageText(const TLanguageCase& c) {
   const std::string fluid = c.sweep.fluid;
-  const std::string P = Number(c.sweep.pressure);
+  const std::string P = Number(c.sweep.pressure) +
+                        (c.pressureByConstant ? "*P_crit(" + fluid + ")/P_crit(" + fluid + ")" : std::string());
   const auto [low, high] = SweepEnds(c);
   const int32_t copies = c.callsPerRead / c.callsPerEquation;
   const std::string x = SweepArgument(low, high, copies);
@@ -472,6 +478,7 @@ constexpr TLanguageCase kWaterTP{kWater, TCallPair::kTP, 1, 1000};
 constexpr TLanguageCase kWaterTPTwice{kWater, TCallPair::kTP, 2, 1000};
 constexpr TLanguageCase kNitrogenPhOnce{kNitrogen, TCallPair::kPh, 1, 1000};
 constexpr TLanguageCase kNitrogenPhTwice{kNitrogen, TCallPair::kPh, 2, 1000};
+constexpr TLanguageCase kNitrogenPhByConstant{kNitrogen, TCallPair::kPh, 1, 1000, true};
 constexpr TLanguageCase kCarbonDioxideTP{kCarbonDioxide, TCallPair::kTP, 1, 1000};
 constexpr TLanguageCase kCarbonDioxideTPTwice{kCarbonDioxide, TCallPair::kTP, 2, 1000};
 constexpr TLanguageCase kR134aMartinHouPh{kR134aMartinHou, TCallPair::kPh, 1, 1000};
@@ -491,6 +498,8 @@ BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_one_per_equation, kWaterTP)->Unit(
 BENCHMARK_CAPTURE(BM_LanguageCalls, water_T_P_two_per_equation, kWaterTPTwice)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_P_h_one_per_equation, kNitrogenPhOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_P_h_two_per_equation, kNitrogenPhTwice)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LanguageCalls, nitrogen_P_h_pressure_by_constant, kNitrogenPhByConstant)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_one_per_equation, kCarbonDioxideTP)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LanguageCalls, carbon_dioxide_T_P_two_per_equation, kCarbonDioxideTPTwice)

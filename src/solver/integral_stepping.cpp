@@ -131,6 +131,11 @@ class TIntegration {
   bool ExplainFailureBesideLowerLimit(Extended low);
   void PrepareSteps();
   Extended SmallestStep() const { return s_.HalfPeriod > 0 ? nominal_ : nominal_ / 1024; }
+  // Where a step from `from` ends: the last one, the whole distance left,
+  // on the end itself. from + (end - from) lands an ulp beside the end
+  // wherever the difference was rounded (from -10 to -0.857143), and a
+  // step of that ulp could not move the position on.
+  Extended StepEnd(Extended from, Extended step) const { return step == end_ - from ? end_ : from + step; }
   Extended Allowed(Extended h) const;
   Extended StepScale(size_t i, const TTermAtPosition& at, Extended travelled, Extended step) const;
   bool MagnitudeAt(Extended t, Extended& m);
@@ -758,7 +763,7 @@ TStepOutcome TIntegration::PassSingularPoint() {
 // it.
 TStepOutcome TIntegration::PlainStep(Extended from, Extended step) {
   TIntegralRecord& s = s_;
-  if (!SolveAt(from + step)) {
+  if (!SolveAt(StepEnd(from, step))) {
     if (s.Position == s.UpperLimit && end_ == s.UpperLimit && IntegrandArithmeticFailure(CoreState.CalcErrorCode) &&
         FailedInOwnIntegral(s) && !CoreState.AbortRequested && from != s.UpperLimit - direction_ * openDelta_) {
       CoreState.CalcErrorCode = 0;
@@ -820,7 +825,7 @@ bool TIntegration::SolveStepAndHalves(Extended from, Extended step, const std::v
     statesFull_ = statesHalf_;
   } else {
     fullAreas_.clear();
-    solved = SolveAt(from + step);
+    solved = SolveAt(StepEnd(from, step));
     for (const TTermAtPosition& at : saved) {
       const TIntegralTermRecord& t = *at.Term;
       fullAreas_.push_back((t.PreviousIntegrand + t.CurrentIntegrand) * t.StepWidth / 2);
@@ -845,7 +850,7 @@ bool TIntegration::SolveStepAndHalves(Extended from, Extended step, const std::v
     ForEachTermOf(s.IntegrationVariable,
                   [&](const TIntegralTermRecord& t) { probeIntegrands_.push_back(t.CurrentIntegrand); });
   }
-  if (solved) solved = SolveAt(from + step);
+  if (solved) solved = SolveAt(StepEnd(from, step));
   return solved;
 }
 
@@ -1091,7 +1096,7 @@ TStepOutcome TIntegration::SearchSingularPointAhead(Extended from, Extended step
     searchedTo_ = window;
   }
   // Back to the end of the step: the equations hold its values again.
-  if (!SolveAt(from + step)) {
+  if (!SolveAt(StepEnd(from, step))) {
     ExplainFailure();
     return TStepOutcome::Stop;
   }

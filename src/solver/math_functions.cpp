@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/calc_state.h"
 #include "core/message_ids.h"
@@ -78,11 +79,13 @@ Extended GammaFunction(Extended x) {
   Extended b = x;
   if (x > 1) {
     // Gamma(x) = (x-1)(x-2)...(b) Gamma(b) with b in (0, 1]. Once the product
-    // overflows the result does (and b may be too large to step down at all).
-    while (b > 1) {
+    // overflows the result does (and b may be too large to step down at
+    // all). Every factor but the last two is at least 2: after as many as
+    // the reals have binary orders it has, whether or not isinf sees it.
+    for (int32_t steps = 0; b > 1; ++steps) {
       b -= 1;
       a *= b;
-      if (std::isinf(a)) return a;
+      if (std::isinf(a) || steps > std::numeric_limits<Extended>::max_exponent) return a;
     }
     return a * (1 / ReciprocalGammaSeries(b));
   }

@@ -276,7 +276,11 @@ TOutcome TRootSearch::TryRoot(Extended t) {
 }
 
 TOutcome TRootSearch::Search(Extended reach, bool endShort) {
-  const int32_t steps = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(reach / kScanStep)));
+  // Each step is a Newton solve: a root decades past its guess is scanned
+  // in no more steps than a failed block's three decades, the step widening
+  // with the reach, so that a root 1E4000 times its guess costs the same
+  // few hundred solves and not a million.
+  const int32_t steps = static_cast<int32_t>(std::ceil(std::min(reach, kFailedReach) / kScanStep));
   const Extended h = reach / steps;
   TSample origin;
   bool outside = false;
@@ -353,7 +357,8 @@ bool KeepRootNearestGuess(int32_t b, const std::vector<Extended>& start, size_t 
   Extended reach = kFailedReach;
   bool endShort = false;
   if (atRoot && x->Value / x->Guess > 0) {
-    reach = std::fabs(std::log(x->Value / x->Guess));
+    // The logarithms apart: the quotient of two sizes far apart overflows.
+    reach = std::fabs(std::log(std::fabs(x->Value)) - std::log(std::fabs(x->Guess)));
     endShort = true;
     if (reach < kAtGuess) return true;
   }

@@ -27,10 +27,6 @@ constexpr int32_t kRestartAttempts = 9;
 constexpr int32_t kDampingPasses = 16;  // passes 1..15
 constexpr Extended kDampingFactor = 0.8L;
 constexpr Extended kNearlySingularPivot = 1e-10L;
-// Halvings of a step back towards its start while its trial point is
-// refused: 2^-30 of a step is below any change the iteration could notice.
-constexpr int32_t kRefusalHalvings = 30;
-
 }  // namespace
 
 bool ErrorOfThePoint(int32_t code) {
@@ -47,19 +43,34 @@ bool ClearTrialPointRefusal() {
 
 namespace {
 
+// Whether half the step from `from` to the block's point still moves an
+// unknown by what the change test counts.
+bool HalvedStepCounts(const std::vector<Extended>& from, const TSolveOptions& options) {
+  const TProgramUnitRecord& u = NewtonUnit();
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const TVariableRecord* var = u.Variable(BlockColumnVariable(u, i));
+    const Extended start = from[static_cast<size_t>(i - u.RangeFirst)];
+    const Extended change = ScaledChange(start + (var->Value - start) / 2, start, var->Guess);
+    if (change > 0 && change >= options.ChangeTolerance) return true;
+  }
+  return false;
+}
+
 // The residuals at a trial point of the step from `from` (the unknowns by
 // position, where the residuals were evaluated without error). A refusal
 // there says that the step went too far, not that the block has no root: a
 // Newton step from a good point can reach a state no property answers
 // (an entropy beyond a fluid's range) while the root lies well inside it.
-// The step is halved back towards `from` until the point is answered, and
-// the change from `from` becomes the step the damping goes on with; a
-// refusal that stays after kRefusalHalvings is reported. The first refusal
-// a block meets is kept in `refusal`.
-void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusal) {
+// The step is halved back towards `from` until the point is answered,
+// however far the step overshot (exp(-t/20) = 1E-9 beside a second line,
+// from t = 900: a step of -7E11), and the change from `from` becomes the
+// step the damping goes on with; a refusal that stays once half the step
+// would be one the change test calls no step at all is reported. The first
+// refusal a block meets is kept in `refusal`.
+void EvaluateTrialPoint(const std::vector<Extended>& from, const TSolveOptions& options, TTrialRefusal& refusal) {
   TProgramUnitRecord& u = NewtonUnit();
   EvaluateBlockResiduals(false);
-  for (int32_t k = 0; k < kRefusalHalvings && NewtonErrorSet(); ++k) {
+  while (NewtonErrorSet()) {
     if (!refusal.met) {
       refusal.met = true;
       refusal.code = CoreState.CalcErrorCode;
@@ -68,7 +79,7 @@ void EvaluateTrialPoint(const std::vector<Extended>& from, TTrialRefusal& refusa
       refusal.equation = u.LastEquation;
       refusal.point = BlockUnknownValues();
     }
-    if (!ClearTrialPointRefusal()) break;
+    if (!HalvedStepCounts(from, options) || !ClearTrialPointRefusal()) break;
     refusal.inLastStep = true;
     u.MaxChange = 0;
     u.MaxScaledChange = 0;
@@ -101,7 +112,7 @@ void DampStep(const TSolveOptions& options, TTrialRefusal& refusal) {
   for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
     from.push_back(u.Variable(BlockColumnVariable(u, i))->Value - SolverState.StepVector[i]);
   }
-  EvaluateTrialPoint(from, refusal);
+  EvaluateTrialPoint(from, options, refusal);
   int32_t pass = 1;
   if (u.PreviousMaxResidual > options.RelativeResidualTolerance) {
     // Trial points: the old point plus 1, 0.2, 0.84, 0.328, ... Newton steps.
@@ -111,7 +122,7 @@ void DampStep(const TSolveOptions& options, TTrialRefusal& refusal) {
       if (NewtonErrorSet()) break;
       if (!UpdateVariables(kDampingFactor)) break;
       ++pass;
-      EvaluateTrialPoint(from, refusal);
+      EvaluateTrialPoint(from, options, refusal);
     }
   }
   if (NewtonErrorSet()) return;

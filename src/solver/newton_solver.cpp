@@ -45,10 +45,6 @@ namespace {
 // The reciprocal condition of a Jacobian singular but for the rounding of
 // its entries: a few units of the last place of 10-byte reals.
 constexpr Extended kRoundingReciprocalCondition = 64 * std::numeric_limits<Extended>::epsilon();
-// Iterations in a row whose steps were refused: steps that keep reaching a
-// refused point head for it, and the refusal lies at the answer, not on the
-// way to it.
-constexpr int32_t kRefusedStepsInARow = 3;
 // A step that cut the largest residual to below this share of what it was
 // is progress, however small the changes: a chain of links solved one block
 // each to a tolerance of 1E-15 is still cutting its residual a
@@ -215,14 +211,18 @@ void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore) {
   SolverState.StepVector[i] = var->Value - valueBefore;
   const Extended change = std::fabs(SolverState.StepVector[i]);
   if (change > u.MaxChange) u.MaxChange = change;
+  const Extended scaled = ScaledChange(var->Value, valueBefore, var->Guess);
+  if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
+}
+
+Extended ScaledChange(Extended value, Extended before, Extended guess) {
   // A change is measured against the variable's size, below 1, or its
   // guess's, whichever is larger: a quantity guessed at 1E-20 stops as one
   // of 1 does, while one guessed at 1 and heading for 0 keeps the absolute
   // test (relative to itself it would never stop).
-  const Extended size =
-      std::min<Extended>(1, std::max({std::fabs(var->Value), std::fabs(valueBefore), std::fabs(var->Guess)}));
-  const Extended scaled = size > 0 ? change / size : change;
-  if (scaled > u.MaxScaledChange) u.MaxScaledChange = scaled;
+  const Extended change = std::fabs(value - before);
+  const Extended size = std::min<Extended>(1, std::max({std::fabs(value), std::fabs(before), std::fabs(guess)}));
+  return size > 0 ? change / size : change;
 }
 
 Extended DifferenceScale(const TVariableRecord& var) {
@@ -309,12 +309,13 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
     const Extended largest =
         nearItsGuess && !crossPart ? std::numeric_limits<Extended>::max() : neighbourhood * 1.0001L;
     // Whether the step t moved the residual (its slope put in dr; the step
-    // the limits left put in t); ended when no larger step can be taken.
+    // x0 + t - x0 left put in t); ended where the limits took part of it. A
+    // rounded x0 + t ends nothing: it depends on the arithmetic's digits.
     bool ended = false;
     auto moves = [&](Extended& t) {
       const Extended asked = t;
       const Extended rt = residualAt(t);
-      ended = t != asked;
+      ended = clamped;
       if (NewtonErrorSet()) {
         ended = true;
         if (std::fabs(asked) > neighbourhood * 1.0001L || equation->IntegralTerms != nullptr) errorBefore.PutBack();
@@ -324,25 +325,37 @@ Extended PartialDerivative(int32_t variable, TEquationRecord* equation) {
       dr = (rt - base) / t;
       return true;
     };
+    // The decades of the steps are counted as integers: the growth ends
+    // past every decade from the smallest positive real to the largest, the
+    // halving at a ratio of 100, whatever the arithmetic makes of the steps
+    // (an end at an overflow never came where reals have less range: under
+    // valgrind's 8-byte ones even isfinite sees no infinity).
+    constexpr int32_t kDecadesOfReals =
+        (std::numeric_limits<Extended>::max_exponent - std::numeric_limits<Extended>::min_exponent +
+         std::numeric_limits<Extended>::digits) * 30103 / 100000 + 1;
     Extended lost = h, moved = 0, ratio = 10;
-    while (!ended && moved == 0) {
+    int32_t lostDecades = 0, ratioDecades = 1;
+    while (!ended && moved == 0 && lostDecades < kDecadesOfReals) {
       Extended t = lost * ratio;
-      // Where the largest value is not finite (reals of less range than
-      // the 10-byte ones) the growth ends at the first infinite step.
-      if (!(std::fabs(t) <= largest) || !std::isfinite(t)) {
+      if (!(std::fabs(t) <= largest)) {
         // The last step is the largest finite one.
-        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest) || !std::isfinite(largest)) break;
+        if (largest <= neighbourhood * 1.0001L || !(std::fabs(lost) < largest)) break;
         t = std::copysign(largest, t);
       }
       if (moves(t)) {
         moved = t;
       } else {
         lost = t;
-        ratio = std::fabs(t) < neighbourhood / 1.0001L ? 10 : ratio == 10 ? 100 : ratio * ratio;
+        lostDecades += ratioDecades;
+        const bool tenfold = std::fabs(t) < neighbourhood / 1.0001L;
+        ratio = tenfold ? 10 : ratio * ratio;
+        ratioDecades = tenfold ? 1 : 2 * ratioDecades;
       }
     }
     if (moved == 0) dr = 0;
-    while (moved != 0 && moved / lost > 100.0001L && !NewtonErrorSet()) {
+    // The ratio between the two is measured too: a limit or the largest
+    // value may have cut the moving step short of its decades.
+    for (; moved != 0 && ratioDecades > 2 && moved / lost > 100.0001L && !NewtonErrorSet(); ratioDecades /= 2) {
       Extended between = lost * std::sqrt(moved / lost);
       const Extended slope = dr;
       if (moves(between)) {
@@ -719,8 +732,6 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       refusal.bestPoint = bestPoint;
       refusal.bestPointNoted = true;
     }
-    refusal.stepsInARow = refusal.inLastStep ? refusal.stepsInARow + 1 : 0;
-    if (refusal.stepsInARow >= kRefusedStepsInARow && !NewtonErrorSet()) CoreState.CalcErrorCode = refusal.code;
     if (!NewtonErrorSet()) noteBestPoint();
     if (!NewtonErrorSet()) {
       // Converged when the residuals are within the tolerance, or when the

@@ -73,6 +73,9 @@ void EvaluateBlockResiduals(bool store);
 // Clamps the variable into its limits and records its change since
 // valueBefore in the step vector (position i) and in MaxChange.
 void ApplyStepComponent(int32_t i, int32_t variable, Extended valueBefore);
+// The change of an unknown from before to value as the change tolerance
+// judges it: against its size, or its guess's, where that is below 1.
+Extended ScaledChange(Extended value, Extended before, Extended guess);
 // The first refusal of a trial point a block's iteration met and stepped
 // back from: its error, help page, message arguments and equation, the
 // unknowns by position at the refused point, and the iteration's best
@@ -85,10 +88,8 @@ struct TTrialRefusal {
   TEquationRecord* equation = nullptr;
   std::vector<Extended> point, bestPoint;
   bool bestPointNoted = false;
-  // Whether the last step met a refusal (any, not only the first), and the
-  // iterations in a row whose steps met one.
+  // Whether the last step met a refusal (any, not only the first).
   bool inLastStep = false;
-  int32_t stepsInARow = 0;
 };
 // The retreat after a Newton step (none from a point already within the
 // tolerance); leaves the residuals in the step vector. A trial point that

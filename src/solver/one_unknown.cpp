@@ -531,6 +531,12 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
   // The probes only measure the slope; their failures are forgotten.
   if (CoreState.CalcErrorCode > 0) CoreState.CalcErrorCode = 0;
 
+  // Whether the step from b to a is one the change test counts (a step that
+  // moves nothing is none, whatever the tolerance).
+  auto stillAStep = [&](Extended a, Extended b) {
+    const Extended change = ScaledChange(a, b, var->Guess);
+    return change > 0 && change >= options.ChangeTolerance;
+  };
   bool bisecting = false;
   Extended fNeg = 0, xNeg = 0, fPos = 0, xPos = 0;
   bool converged = false;
@@ -553,8 +559,11 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // argument outside a function's domain) is no sign that the equation
     // has no root, only that the step went too far: it is halved back
     // toward x0, whose residual was evaluated, before the refusal is
-    // reported.
-    for (int k = 1; k < kHalvingLimit && !CoreState.AbortRequested && ClearTrialPointRefusal(); ++k) {
+    // reported. However far the step overshot (from t = 900 the secant step
+    // of exp(-t/20) = 1E-9 is -7E11, and exp of 3.5E10 is refused), the
+    // halving goes on until the point is answered or the step is one the
+    // change test below would call no step at all.
+    while (CoreState.CalcErrorCode > 0 && stillAStep(x0 + (x1 - x0) / 2, x0) && ClearTrialPointRefusal()) {
       x1 = x0 + (x1 - x0) / 2;
       var->Value = x1;
       r1 = residual();
@@ -589,6 +598,14 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
         if (e->TermScale < 1 && e->GivenTermScale < 0)
           e->GivenTermScale = GivenValuesTermScale(e, {v}, EvalResidualChecked);
         if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
+        // At 0 the unknown's own term is nothing: the residual there is
+        // measured against the terms it is the sum of (x^2 - 1E-300 at 0
+        // is its whole term, however small against 1), not against 1.
+        if (!(e->TermScale > 0) && r1 != 0) {
+          Extended r = 0;
+          const Extended terms = TopTermSize(e, EvalResidualChecked, r);
+          if (terms > 0 && std::isfinite(terms)) e->TermScale = terms;
+        }
         e->ResidualScale = EquationScale(*e, 0, 0);
         e->RelativeResidual = RelativeToScale(r1, e->ResidualScale);
       }
@@ -598,11 +615,7 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     // flat region or a minimum of |residual| that is no root) keeps its
     // value and is reported by the residual check after the solve
     // (message 54), never as a clean solution.
-    // The change is measured against the unknown's size or its guess's
-    // where that is below 1: a quantity of 1E-20 stalls as one of 1 does,
-    // not at once.
-    const Extended size = std::min<Extended>(1, std::max({std::fabs(x1), std::fabs(x0), std::fabs(var->Guess)}));
-    const Extended change = size > 0 ? std::fabs(x1 - x0) / size : std::fabs(x1 - x0);
+    const Extended change = ScaledChange(x1, x0, var->Guess);
     // A residual within the tolerance is a root only where the step to the
     // root from it, by the slope last measured, is within the tolerance of
     // the unknown's size (its guess's, or 1, about 0) as well: 1E-9 beside

@@ -205,8 +205,12 @@ bool PropertyOpcode217(TEvaluationState& s, int32_t opcode) {
     CoreState.CalcErrorCode = kMsgPropertyCallSyntax;
     return false;
   }
+  // The object is replaced only when the operand names another substance
+  // than it serves, as for a state call: a new call site forgets the states
+  // kept for the equation's state calls, which then solve again on every
+  // evaluation (a T_crit(F) among a call's arguments).
   const int32_t n = RoundedIndex(s.Values[s.Height]);
-  if (n > 0) ReplacePropertyObject(n, s.Equation, object);
+  if (n > 0 && n != object->NameStringIndex) ReplacePropertyObject(n, s.Equation, object);
   const int32_t sub = RoundedIndex(s.Values[s.Height - 1]);
   --s.Height;
   Extended& result = s.Values[s.Height];

@@ -72,6 +72,13 @@ TEST_F(IntegralSolveTest, FixedStepTrapezoidSums) {
       {"y = INTEGRAL(2*t, t, 0, 1, 0.3)", 1.0L, 1e-12L},
       // A step of the wrong sign is turned round.
       {"y = INTEGRAL(2*t, t, 0, 1, -0.1)", 1.0L, 1e-12L},
+      // A last step from a position of another size than the limit: from +
+      // (limit - from) is rounded an ulp beside the limit, and the last
+      // step ends on the limit itself (once its ulp was a step too small).
+      // Within 1E-12 of their size.
+      {"y = INTEGRAL(2*t, t, -10, -2.67568, 10)", 2.67568L * 2.67568L - 100, 1e-10L},
+      {"y = INTEGRAL(2*t, t, -10, -0.857143, 2.5)", 0.857143L * 0.857143L - 100, 1e-10L},
+      {"y = INTEGRAL(2*t, t, -10, 0.142857, 0.7)", 0.142857L * 0.142857L - 100, 1e-10L},
       // Limits and integrand from other equations.
       {"a = 1\r\nb = 3\r\nk = 2\r\ny = INTEGRAL(k*t, t, a, b, 0.5)", 8.0L, 1e-12L},
   };

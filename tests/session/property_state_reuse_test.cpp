@@ -77,6 +77,10 @@ TEST_F(PropertyStateReuseTest, EachStateOfAnEquationIsSolvedOnce) {
       {"h = Enthalpy(Nitrogen, T=300, P=1000)", 1},
       {"T = Temperature(Nitrogen, P=1000, h=100)", 1},
       {"dh = Enthalpy(Nitrogen, T=300, P=1000) - Enthalpy(Nitrogen, T=200, P=1000)", 2},
+      // A fluid's constant among the arguments asks no state.
+      {"h = Enthalpy(Nitrogen, T=1.5*T_crit(Nitrogen), P=1000)", 1},
+      {"T = Temperature(Nitrogen, P=0.5*P_crit(Nitrogen), h=100)", 1},
+      {"F$ = 'Nitrogen'\r\nh = Enthalpy(F$, T=1.5*T_crit(F$), P=1000)", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SolvesToRead(std::string("$UNITSYSTEM SI MASS KPA K KJ\r\n") + c.equation + "\r\n"), c.solves)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <cmath>
@@ -322,6 +323,48 @@ TEST_F(NewtonSolverTest, ZeroDerivativeIsAWarning) {
   e->Residual = EvaluateEquation(e, 0);
   EXPECT_EQ(PartialDerivative(x, e), 0.0L);
   EXPECT_EQ(WarningLineCount(), 1u);
+}
+
+// The arguments a function opcode was evaluated at, by a function that
+// gives 0 whatever it reads: 1 + f(x) = 0 is a residual no step of x moves.
+std::vector<long double> stepsTaken;
+
+// Such a residual makes a lost difference step grow until no larger step
+// exists. The growth is counted in decades: tenfold to ten times x's size,
+// then by ratios that square (1E2, 1E4, 1E8, ...), so from any size of x it
+// passes every real (1E-4951 to 1E4932, under 2^14 decades) in the first
+// step, six tenfold, at most fourteen ratios and the largest step, each a
+// step not taken before, until the variable's limit takes part of a step.
+// An end that waited for the step to overflow took the same infinite step
+// again and again under reals whose largest value is not finite (valgrind
+// computes them in 8 bytes); one that took a rounded x0 + step for a limit
+// ended near 1E301 from 1E300.
+TEST_F(NewtonSolverTest, ALostStepThatNothingMovesEndsInAFewEvaluationsAtEverySize) {
+  SetOpcodeHandler(225, [](TEvaluationState& s, int32_t) {
+    stepsTaken.push_back(s.Values[s.Height]);
+    s.Values[s.Height] = 0;
+    return true;
+  });
+  AddVariable("x");
+  const int32_t x = ModelState.CurrentProgramUnit->VariableCount;
+  TEquationRecord e;
+  CodeBuilder().Const(1).Var(x).Word(225).Word(OpAdd).Const(0).Word(OpEqual).Into(e);
+  for (long double size : {1.0L, -3.0L, 1E-300L, 1E300L, -1E-4000L, 1E3000L}) {
+    Var(x)->Value = size;
+    Var(x)->Guess = size;
+    e.Residual = EvalResidualChecked(&e);
+    ASSERT_EQ(e.Residual, 1.0L);
+    stepsTaken.clear();
+    EXPECT_EQ(PartialDerivative(x, &e), 0.0L) << static_cast<double>(size);
+    EXPECT_EQ(Var(x)->Value, size);
+    EXPECT_LE(stepsTaken.size(), 1u + 6 + 14 + 1) << static_cast<double>(size);
+    std::vector<long double> distinct = stepsTaken;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << static_cast<double>(size);
+    const long double limit = size > 0 ? Var(x)->UpperLimit : -Var(x)->LowerLimit;
+    EXPECT_GE(std::fabs(size > 0 ? distinct.back() : distinct.front()), limit / 2) << static_cast<double>(size);
+    EXPECT_EQ(CoreState.CalcErrorCode, 0);
+  }
 }
 
 TEST_F(NewtonSolverTest, FloatingPointExceptionsBecomeErrors) {

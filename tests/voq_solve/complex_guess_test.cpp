@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,26 @@ TEST(ComplexGuessTest, AConditionNoValueMeetsIsRefused) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Error "), std::string::npos) << run.err;
+  }
+}
+
+// A root decades past its guess: the search for a nearer root between them
+// scans the way in logarithmic steps, and the way's length came from the
+// quotient of root and guess, which overflows past the real's range (root
+// 4E2000 from a guess of 1E-4000) and which, thousands of decades long,
+// cost a Newton solve every 2 % of it (the sanitizer build sees the
+// overflow as a cast of infinity to an integer). By hand: |x*1E-2000| = 4
+// with x real and positive is x = 4E2000.
+TEST(ComplexGuessTest, ARootFarBeyondItsGuessIsReachedFromEveryDistance) {
+  const std::string path = voq::testing::WriteTempFile(
+      "far_root.txt", "$COMPLEX ON\nx_i = 0\nz = x*1E-2000\na_r = abs(z)\na_r = 4\n");
+  for (const char* guess : {"x_r=1E-4000", "x_r=1E-2500", "x_r=1E-1000", "x_r=1", "x_r=1E2005"}) {
+    SCOPED_TRACE(guess);
+    const SolverRun run = RunVoqSolve({"--digits", "9", "--guess", guess, path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::map<std::string, long double> values = voq::testing::PrintedValues(run.out);
+    ASSERT_EQ(values.count("x_r"), 1u) << run.out;
+    EXPECT_NEAR(static_cast<double>(values.at("x_r") / 4E2000L), 1.0, 1E-8) << run.out;
   }
 }
 

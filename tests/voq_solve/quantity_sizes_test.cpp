@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -504,6 +505,38 @@ TEST(QuantitySizesTest, RootIsProvenWhereItIsAccepted) {
   for (const auto& [what, text] : writings) {
     for (const char* guess : {"1", "10", "100", "300", "414", "500"}) {
       ExpectSolved(text, {"--guess", std::string("t=") + guess}, "t", root, std::string(what) + ", guess " + guess);
+    }
+  }
+}
+
+// x^2 - c = 0 has the root x = sqrt(c) (hand calculation): 1E-150 for c =
+// 1E-300, 1E-100 for 1E-200, 1E-15 for 1E-30. Searched alone from guesses
+// above the root and below it, a point is taken only where the residual is
+// within the tolerance of the terms there: x = 0 is no root beside a c of
+// 1E-300, whose residual at 0 is its whole term (it was printed with
+// status 0 from the guess 1E-100, judged against 1). Each run gives the
+// root or an error, never status 0 with another value.
+TEST(QuantitySizesTest, ZeroIsNoRootBesideASmallTerm) {
+  const struct {
+    const char* c;
+    long double root;
+  } cases[] = {{"1E-300", 1e-150L}, {"1E-200", 1e-100L}, {"1E-30", 1e-15L}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("x^2 - ") + c.c + " = 0\n";
+    const std::string file = WriteTempFile("zero_beside_small.txt", text);
+    for (const long double factor : {1e50L, 1e10L, 1.0L, 1e-10L, 1e-50L}) {
+      char guess[40];
+      std::snprintf(guess, sizeof guess, "x=%.3Lg", c.root * factor);
+      const SolverRun r = RunVoqSolve({"--digits", "17", "--guess", guess, file});
+      const std::string what = text + " from " + guess;
+      if (r.status != 0) {
+        EXPECT_NE(r.err.find("Error "), std::string::npos) << what << r.err;
+        continue;
+      }
+      const auto values = PrintedValues(r.out);
+      ASSERT_EQ(values.count("x"), 1u) << what << r.out;
+      EXPECT_LE(std::fabs(std::fabs(values.at("x")) - c.root), 1e-6L * c.root)
+          << what << ": x = " << static_cast<double>(values.at("x"));
     }
   }
 }

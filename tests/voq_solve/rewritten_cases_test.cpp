@@ -154,9 +154,9 @@ const TNotEquivalent kNotEquivalent[] = {
 //    line from the guess 1 is 23 too: the number follows the guess, which
 //    a named value does not inherit.
 // O1 two lines fix the same unknown of an over-determined set (names ignore
-//    case): whichever the pass meets first refuses, 137 on the property
-//    call that cannot reach a capacity of 0, 55 on the line it leaves
-//    inconsistent.
+//    case): whichever the pass meets first refuses, 23 on the property
+//    call that no temperature brings to a capacity of 0, 55 on the line it
+//    leaves inconsistent.
 // The writings that change sizes and forms differ in four classes:
 // W0 status 0 with a wrong answer: values that are not the document's
 //    root (an unknown left at its guess beside a residual that is small
@@ -174,7 +174,7 @@ const TNotEquivalent kNotEquivalent[] = {
 // start of 1 in the writing's measures that a user writing it would have.
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"zero_sided_minimum_no_root", TWriting::kNamed, "R1: Error 54 -> Error 23"},
-    {"case_forms_property_call", TWriting::kReversed, "O1: Error 137 -> Error 55"},
+    {"case_forms_property_call", TWriting::kReversed, "O1: Error 23 -> Error 55"},
     {"function_in_newton_block", TWriting::kOneSideLeft, "FR: solved -> Error 57"},
     {"minpack_systems", TWriting::kOneSideLeft, "FR: solved -> Error 323", TSteadiness::kEitherWay},
     {"dependent_scaled_line", TWriting::kOneSideRight, "W0: Error 55 -> solved"},
@@ -240,8 +240,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"air_reference_values", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"band_pass_cutoff", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"brayton_air", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
-    {"case_forms_fluid_names", TWriting::kSizesExtreme, "W0: rho 997.06136 -> 0 [start]"},
-    {"check_units_directive", TWriting::kSizesExtreme, "W0: x 10 -> 0, y 3.048 -> 0 [start]"},
     {"complex_dependent_given_set", TWriting::kSizesExtreme, "RN: Error 55 -> Error 319"},
     {"complex_dependent_pair", TWriting::kSizesExtreme, "W0: Error 55 -> solved"},
     {"complex_explicit_parts", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
@@ -274,21 +272,17 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"fraction_units", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"function_in_newton_block", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"heat_exchanger_modules", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
-    {"heat_exchanger_subprogram", TWriting::kSizesExtreme, "FR: solved -> Error 4 [start]"},
     {"helmholtz_saturated_end_derived", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"inconsistent_pair_guess_far", TWriting::kSizesExtreme, "RN: Error 55 -> Error 51"},
     {"inconsistent_pair_guess_y", TWriting::kSizesExtreme, "RN: Error 55 -> Error 51"},
     {"independent_block_under_large_multiplier", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"independent_scaled_line", TWriting::kSizesExtreme, "FR: solved -> Error 23 [start]"},
     {"independent_under_large_multiplier", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
-    {"integral_spring_damper", TWriting::kSizesExtreme, "FR: solved -> Error 4 [start]"},
     {"lookup_functions", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_ammonia_ph_any_order", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_ammonia_ph_duplicate_downward", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_checks", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_compressed_above_critical", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
-    {"martin_hou_kelvin_molar", TWriting::kSizesExtreme, "W0: M 86.202 -> 0 [start]"},
-    {"martin_hou_liquid_energy_volume", TWriting::kSizesExtreme, "W0: T 215.7529 -> 0 [start]"},
     {"martin_hou_pair_after_state_call", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_pair_inside_range", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"martin_hou_supercritical_gas_asked_back", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
@@ -297,7 +291,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"nearly_dependent_pair", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"nitrogen_liquid_cv_sound_speed", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"nitrogen_pairs_near_triple_point", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
-    {"nitrogen_reference_values", TWriting::kSizesExtreme, "W0: h_v 198.83957 -> 0, s_v 2.5706945 -> 0, ... [start]"},
     {"power_factor_capacitor_bank", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"power_factor_capacitor_bank_guess_above", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"power_factor_capacitor_bank_leading_above", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
@@ -307,9 +300,8 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"power_factor_motor_star_guess_below", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"power_factor_motor_star_guess_far_above", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"power_factor_motor_star_leading_far_above", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
-    {"r32_density", TWriting::kSizesExtreme, "W0: rho 1242.9854 -> 0 [start]"},
     {"rankine_steam", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
-    {"rankine_steam_iapws", TWriting::kSizesExtreme, "FR: solved -> Error 140 [start]"},
+    {"rankine_steam_iapws", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"refrigeration_r134a_compare", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"refrigeration_r134a_mh", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"rlc_load_capacitance", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
