@@ -104,16 +104,24 @@ struct TStatePointSnap {
 // Newton steps on (tau, delta) from the start given, at most 30: each step
 // is cut to at most half of delta and a fifth of tau, and halved (up to ten
 // times) while it does not lower the norm. Every point evaluated is first
-// snapped to one a state's T and v give back. True when settled(residual)
-// held at a positive (tau, delta), which are then the solution, with that
-// residual in last where given (its Jacobian is the state's own).
+// snapped to one a state's T and v give back. True when settled(residual,
+// 0.5) held at a positive (tau, delta), which are then the solution, with
+// that residual in last where given (its Jacobian is the state's own).
+// settled(r, share) holds where r is within share of the tolerances the
+// state found must meet: half of them leaves room for the state's own
+// evaluation. Where no step lowers the norm any more, the point is as near
+// as the arithmetic takes it, and within the whole tolerances it is the
+// solution too: near TCrit the rounding of h in 8-byte reals (valgrind
+// computes 10-byte ones in them) is some 1e-11 kJ/kg, where a search that
+// waited for half the tolerance failed and the slower searches after it
+// ran; in 10-byte reals the same steps settle.
 template <class Evaluate, class Settled>
 bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, const TStatePointSnap& snap, Extended& tau,
                     Extended& delta, TNewtonResidual* last = nullptr) {
   snap(tau, delta);
   TNewtonResidual r = evaluate(tau, delta);
   for (int32_t n = 0; n < 30 && std::isfinite(r.norm); ++n) {
-    if (settled(r)) {
+    if (settled(r, 0.5L)) {
       if (last != nullptr) *last = r;
       return tau > 0 && delta > 0;
     }
@@ -137,7 +145,11 @@ bool NewtonTauDelta(Evaluate&& evaluate, Settled&& settled, const TStatePointSna
       snap(nextTau, nextDelta);
       next = evaluate(nextTau, nextDelta);
     }
-    if (!(next.norm < r.norm) && !(next.norm < 1e-14L)) break;
+    if (!(next.norm < r.norm) && !(next.norm < 1e-14L)) {
+      if (!settled(r, 1)) break;
+      if (last != nullptr) *last = r;
+      return tau > 0 && delta > 0;
+    }
     tau = nextTau;
     delta = nextDelta;
     r = next;
@@ -276,8 +288,8 @@ bool NewtonStatePY(TGeneralEosSubstance& o, int32_t kind, Extended P, Extended y
     r.norm = std::fabs(r.f1 / pScale) + std::fabs(r.f2 / yScale);
     return r;
   };
-  auto settled = [&](const TNewtonResidual& r) {
-    return std::fabs(r.f1) < 1e-10L * P && std::fabs(r.f2) < 0.5L * kFineTolerance;
+  auto settled = [&](const TNewtonResidual& r, Extended share) {
+    return std::fabs(r.f1) < 1e-10L * P && std::fabs(r.f2) < share * kFineTolerance;
   };
   Extended tau = tau0, delta = delta0;
   TNewtonResidual last;
@@ -409,8 +421,8 @@ bool NewtonStateEnergyS(TGeneralEosSubstance& o, int32_t energyKind, Extended e,
     r.norm = std::fabs(r.f1 / eScale) + std::fabs(r.f2 / R);
     return r;
   };
-  auto settled = [&](const TNewtonResidual& r) {
-    return std::fabs(r.f1) < 0.5L * kFineTolerance && std::fabs(r.f2) < 0.5L * kFineTolerance;
+  auto settled = [&](const TNewtonResidual& r, Extended share) {
+    return std::fabs(r.f1) < share * kFineTolerance && std::fabs(r.f2) < share * kFineTolerance;
   };
   Extended tau = Tc / t1, delta = o.VCrit / sat.v;
   if (!NewtonTauDelta(evaluate, settled, TStatePointSnap{Tc, o.VCrit}, tau, delta)) return false;
