@@ -300,12 +300,20 @@ namespace {
 // (or the vapour to zero) is halved until it does not: each side stays on
 // its side. The pair found is kept only with the liquid denser than the
 // fluid's critical density and the vapour lighter.
+// A step is a function of the pair alone, and the stop test one of the
+// pair's miss and the miss before it: a step that leaves the pair where it
+// is (a side pinned against dCrit, its step halved to nothing), or takes it
+// back to the pair before, repeats the same misses to the last step. With
+// those misses above 1e-12 no step ahead settles: the search ends at once
+// with the verdict its remaining steps would give.
 TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Extended dCrit, Extended dL,
                                          Extended dV) {
   TPhaseEquilibrium e;
   const Extended tau = o.TCrit / T;
   const Extended ofTau = IdealTermsOfTau(o, tau);
   Extended lastMiss = INFINITY;
+  // The pair before this one and its miss.
+  Extended lastL = NAN, lastV = NAN, missBefore = NAN;
   for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
     const TAkasakaTerms l = AkasakaTerms(o, tau, dL, ofTau);
     const TAkasakaTerms v = AkasakaTerms(o, tau, dV, ofTau);
@@ -337,8 +345,14 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
     // it: taking it would only evaluate the equation at a negative or
     // overflowing density.
     if (!inside()) return e;
-    dL += gamma * stepL;
-    dV += gamma * stepV;
+    const Extended nextL = dL + gamma * stepL, nextV = dV + gamma * stepV;
+    const bool again = (nextL == dL && nextV == dV) || (nextL == lastL && nextV == lastV && missBefore > 1e-12L);
+    if (again && miss > 1e-12L) return e;
+    lastL = dL;
+    lastV = dV;
+    missBefore = miss;
+    dL = nextL;
+    dV = nextV;
     if (!std::isfinite(dL) || !std::isfinite(dV)) return e;
   }
   return e;
