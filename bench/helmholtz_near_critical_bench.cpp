@@ -85,6 +85,29 @@ void BM_NearCriticalPh(benchmark::State& state, const char* fluid, TStretch s) {
   bench::RatePerSecond(state);
 }
 
+// A new object's first (P, h) call at 0.9 PCrit, as a document's first
+// question near the critical point: the saturation temperature of the
+// pressure is bracketed by the top of the saturation line, which the object
+// finds once (phase equilibria down from TCrit to the last one there is,
+// xenon's 0.99956 TCrit) and keeps. The object is made outside the timing.
+void BM_FirstNearCriticalPh(benchmark::State& state, const char* fluid) {
+  auto o = bench::MakeSubstance(fluid);
+  const Extended P = 0.9L * o->P_crit();
+  const Extended h = Call(*o, 1, 1.02L * o->T_crit(), 2, P, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    o = bench::MakeSubstance(fluid);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(Call(*o, 2, P, 3, h, true));
+    if (CoreState.CalcErrorCode > 0) state.SkipWithError("the state failed");
+  }
+  bench::RatePerSecond(state);
+}
+BENCHMARK_CAPTURE(BM_FirstNearCriticalPh, xenon, "Xenon");
+BENCHMARK_CAPTURE(BM_FirstNearCriticalPh, pentane, "n-pentane");
+BENCHMARK_CAPTURE(BM_FirstNearCriticalPh, hexane, "n-Hexane");
+BENCHMARK_CAPTURE(BM_FirstNearCriticalPh, nitrogen, "Nitrogen");
+
 #define VOQ_NEAR_CRITICAL(name, fluid)                                  \
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_crossing, fluid, kCrossing); \
   BENCHMARK_CAPTURE(BM_NearCriticalTP, name##_near, fluid, kNear);         \
