@@ -312,8 +312,10 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
   const Extended tau = o.TCrit / T;
   const Extended ofTau = IdealTermsOfTau(o, tau);
   Extended lastMiss = INFINITY;
-  // The pair before this one and its miss.
+  // The pair before this one and its miss; whether each side has stood on
+  // its rising branch.
   Extended lastL = NAN, lastV = NAN, missBefore = NAN;
+  bool risenL = false, risenV = false;
   for (int32_t n = 0; n < 60 && CoreState.CalcErrorCode <= 0; ++n) {
     const TAkasakaTerms l = AkasakaTerms(o, tau, dL, ofTau);
     const TAkasakaTerms v = AkasakaTerms(o, tau, dV, ofTau);
@@ -334,6 +336,16 @@ TPhaseEquilibrium NewtonPhaseEquilibrium(TGeneralEosSubstance& o, Extended T, Ex
       e.ok = dL > 1 && dV < 1 && l.JDelta > 0 && v.JDelta > 0;
       return e;
     }
+    // A side that stood on its rising branch and now stands beyond its
+    // spinodal has been carried past the fold of its branch, where
+    // J_delta, and with it the determinant, J_delta(dL) J_delta(dV)
+    // (1/dL - 1/dV), vanishes: the pair the steps chase lies at the fold or
+    // beyond it, with no stable phase, and Newton's method wanders about it
+    // to the step limit (xenon's vapour above 0.99956 TCrit, where the
+    // liquid's Gibbs energy passes above the vapour branch's end).
+    if ((risenL && !(l.JDelta > 0)) || (risenV && !(v.JDelta > 0))) return e;
+    risenL = risenL || l.JDelta > 0;
+    risenV = risenV || v.JDelta > 0;
     const Extended det = v.JDelta * l.KDelta - l.JDelta * v.KDelta;
     if (!std::isfinite(det) || det == 0) return e;
     const Extended stepL = (dK * v.JDelta - dJ * v.KDelta) / det;
