@@ -357,125 +357,16 @@ bool NearNullVectors(Operator& inverse, size_t m, std::vector<Extended>& v, std:
   return true;
 }
 
-// The second measure of a block whose ladder settled on nothing: the pivot
-// it measured apart from the step is far from the step's, yet not far
-// below it. That happens when an unknown enters its equations at a tiny
-// fraction of their size: its column of the difference quotients carries
-// the step's error in full, and v and w, taken from those quotients, are
-// then first-order wrong, so w'Jv is no longer of the second order in
-// their errors. The pivot is then judged by v alone. For any v,
-// |A v|/|v| >= sigma_min(A): a direction along which the equilibrated
-// Jacobian is small proves it nearly singular, whatever the quotients
-// said (a regular block shows one only when its exact Jacobian is that
-// much closer to singular than its quotients). So, about a point where the
-// residuals are at their floor (chord steps on the kept factors, with
-// no part along v, since a dependent set's solutions extend along it and a
-// move there only brings its curvature into the residuals), v is improved
-// by the inverse iteration v <- v - A0^-1 A v (A v by central differences
-// of the residuals, A0 the kept Jacobian; the part along v dropped, as
-// that only rescales it). A0's error in the columns of such an unknown is
-// far from its other pivots, so a few rounds converge. The block is
-// dependent when |A v| falls below the step's pivot by
-// kDependentPivotFall at two neighbouring steps of the central difference.
-bool NullDirectionApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                const std::vector<Extended>& rowScale, const std::vector<Extended>& columnScale,
-                                std::vector<Extended> v, Extended largestRelative, Extended stepPivot,
-                                std::vector<Extended> offset, const RangeResidualProbe& residualsAt) {
-  const size_t m = v.size();
-  // A0^-1 r in the equilibrated units: Dc^-1 J0^-1 Dr^-1 r.
-  auto solve = [&](std::vector<Extended>& r) {
-    if (m == 2) {
-      PairAdjugate adjugate(unit, rowScale, columnScale);
-      const Extended determinant = adjugate.Determinant();
-      std::vector<Extended> out(m);
-      adjugate.Apply(r.data(), out.data(), m, false);
-      for (size_t j = 0; j < m; ++j) r[j] = out[j] / determinant;
-    } else {
-      for (size_t i = 0; i < m; ++i) r[i] *= rowScale[i];
-      if (!SolveWithKeptFactors(unit, memory, r.data(), false)) return false;
-      for (size_t j = 0; j < m; ++j) r[j] *= columnScale[j];
-    }
-    for (Extended x : r) {
-      if (!std::isfinite(x)) return false;
-    }
-    return true;
-  };
-  // Drops the part of s along A0's near-null vector (v as given, a unit
-  // vector), which A0^-1 magnifies by the inverse of its pivot.
-  const std::vector<Extended> v0 = v;
-  auto withoutV = [&](std::vector<Extended>& s) {
-    Extended along = 0;
-    for (size_t j = 0; j < m; ++j) along += v0[j] * s[j];
-    for (size_t j = 0; j < m; ++j) s[j] -= along * v0[j];
-  };
-  auto equilibratedResidualNorm = [&](const std::vector<Extended>& r) {
-    Extended norm = 0;
-    for (size_t i = 0; i < m; ++i) norm = std::max(norm, std::fabs(r[i] / rowScale[i]));
-    return norm;
-  };
-  constexpr int kChordSteps = 8;
-  std::vector<Extended> r, s(m);
-  Extended lastNorm = -1;
-  for (int step = 0; step < kChordSteps; ++step) {
-    if (!residualsAt(offset, r)) return false;
-    const Extended norm = equilibratedResidualNorm(r);
-    if (norm == 0 || (lastNorm >= 0 && !(norm * 2 <= lastNorm))) break;
-    lastNorm = norm;
-    for (size_t i = 0; i < m; ++i) s[i] = r[i] / rowScale[i];
-    if (!solve(s)) return false;
-    withoutV(s);
-    for (size_t j = 0; j < m; ++j) offset[j] -= s[j] / columnScale[j];
-  }
-  // |A v| by central differences at relative steps 1e-6 * 4^k, and the
-  // steps it is taken at.
-  std::vector<Extended> move(m), plus(m), minus(m), product(m);
-  auto measure = [&](int k) {
-    const Extended t = 1e-6L * std::pow(4.0L, k) / largestRelative;
-    for (size_t j = 0; j < m; ++j) move[j] = offset[j] + t * v[j] / columnScale[j];
-    if (!residualsAt(move, plus)) return false;
-    for (size_t j = 0; j < m; ++j) move[j] = offset[j] - t * v[j] / columnScale[j];
-    if (!residualsAt(move, minus)) return false;
-    for (size_t i = 0; i < m; ++i) {
-      product[i] = (plus[i] - minus[i]) / (2 * t) / rowScale[i];
-      if (!std::isfinite(product[i])) return false;
-    }
-    return true;
-  };
-  // The rounds are measured at a step below the ladder's first: along a
-  // weakly represented unknown the moves are large, and the truncation of
-  // the difference grows past the fall from the ladder's first step on.
-  // They end when |A v| stops falling.
-  constexpr int kRefinements = 6;
-  constexpr int kRefinementRung = 2;
-  Extended lastProduct = -1;
-  for (int round = 0; round < kRefinements; ++round) {
-    if (!measure(kRefinementRung)) return false;
-    const Extended productNorm = TwoNorm(product);
-    if (lastProduct >= 0 && !(productNorm * 2 <= lastProduct)) break;
-    lastProduct = productNorm;
-    s = product;
-    if (!solve(s)) return false;
-    withoutV(s);
-    for (size_t j = 0; j < m; ++j) v[j] -= s[j];
-    const Extended norm = TwoNorm(v);
-    if (!(norm > 0) || !std::isfinite(norm)) return false;
-    for (Extended& x : v) x /= norm;
-  }
-  // Small at two neighbouring steps (4 apart): a regular block's |A v| is
-  // at least its smallest singular value, and the truncation (16-fold from
-  // one step to the next) or the rounding (4-fold) of the difference
-  // cannot cancel it at both.
-  constexpr int kRungs = 5;
-  bool smallBefore = false;
-  for (int k = 0; k < kRungs; ++k) {
-    const bool small = measure(k) && TwoNorm(product) * kDependentPivotFall <= stepPivot;
-    if (small && smallBefore) return true;
-    smallBefore = small;
-  }
-  return false;
-}
-
 }  // namespace
+
+const TEquationRecord* ImaginaryRowOf(const TEquationRecord& real) {
+  if (real.EquationKind != 0 || real.LeftIsRealPart != 0) return nullptr;
+  const TEquationRecord* imaginary = real.Next;
+  if (imaginary == nullptr || imaginary->EquationKind != 1 || imaginary->Block != real.Block ||
+      imaginary->Code != real.Code)
+    return nullptr;
+  return imaginary;
+}
 
 TBlockCondition EstimateBlockCondition(const TProgramUnitRecord& unit, const SparseLuMemory& memory) {
   TBlockCondition result;
@@ -692,50 +583,6 @@ bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predic
 
 namespace {
 
-// The offset the ladder is taken about: one more Newton step from the
-// converged values, x* - J^-1 F(x*). The iteration stops within its tolerance, and
-// where a dependent set's multipliers vary, the Jacobian there is off
-// singular by as much as the residuals times their slopes (the pivot of
-// m1*F1 + m2*F2 holds m1'*F1 + m2'*F2), a measure of the tolerance and not
-// of the equations. A dependent set's residuals lie in the range of the
-// Jacobian (w'F is of the second order), so the step is of the size of
-// the residuals in every direction, and takes them to the second order.
-// A step larger than kProjectionLimit of an unknown's size is no such
-// step, and the ladder stays at x*.
-std::vector<Extended> OffsetOfOneNewtonStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                            const std::vector<Extended>& rowScale,
-                                            const std::vector<Extended>& columnScale, const std::vector<Extended>& v,
-                                            const std::vector<Extended>& sizes,
-                                            const std::vector<Extended>& convergedResiduals) {
-  const size_t m = sizes.size();
-  constexpr Extended kProjectionLimit = 1e-2L;
-  std::vector<Extended> offset(m, 0), residuals = convergedResiduals;
-  if (residuals.size() == m) {
-    bool solved = true;
-    if (m == 2) {
-      PairAdjugate adjugate(unit, rowScale, columnScale);
-      const Extended determinant = adjugate.Determinant();
-      std::vector<Extended> scaled = {residuals[0] / rowScale[0], residuals[1] / rowScale[1]};
-      adjugate.Apply(scaled.data(), offset.data(), m, false);
-      for (size_t j = 0; j < m; ++j) offset[j] /= determinant * columnScale[j];
-    } else {
-      offset = residuals;
-      solved = SolveWithKeptFactors(unit, memory, offset.data(), false);
-    }
-    // Without its part along v: the residuals' part along w, of the second
-    // order for a dependent set, is still divided there by a pivot that is
-    // itself of the order of the tolerance, and would throw the step along
-    // the family of solutions, past the limit below.
-    if (solved) RemoveNullDirection(TNullDirection{v, columnScale}, sizes, offset);
-    for (size_t j = 0; j < m && solved; ++j) {
-      offset[j] = -offset[j];
-      solved = std::isfinite(offset[j]) && std::fabs(offset[j]) <= kProjectionLimit * sizes[j];
-    }
-    if (!solved) std::fill(offset.begin(), offset.end(), 0);
-  }
-  return offset;
-}
-
 // The rows of a dependence: those the left near-null vector w holds to
 // within a thousandth of its largest part.
 std::vector<int32_t> RowsAlongLeftNullVector(const std::vector<Extended>& w, int32_t first) {
@@ -750,147 +597,6 @@ std::vector<int32_t> RowsAlongLeftNullVector(const std::vector<Extended>& w, int
 
 }  // namespace
 
-TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                                  const std::vector<Extended>& sizes,
-                                                  const std::vector<Extended>& convergedResiduals,
-                                                  const RangeResidualProbe& residualsAt) {
-  TDependenceJudgement result;
-  const int first = unit.RangeFirst, last = unit.RangeLast;
-  if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return result;
-  const size_t m = static_cast<size_t>(last - first + 1);
-  if (sizes.size() != m) return result;
-  std::vector<Extended> rowScale, columnScale, v, w;
-  if (!EquilibrationScales(unit, rowScale, columnScale)) return result;
-  Extended growth = 0;
-  if (m == 2) {
-    PairAdjugate adjugate(unit, rowScale, columnScale);
-    if (!NearNullVectors(adjugate, m, v, w, growth)) return result;
-    result.StepPivot = std::fabs(adjugate.Form(w.data(), v.data()));
-  } else {
-    if (!KeepsFactorsOf(unit, memory)) return result;
-    std::vector<Extended> work(m);
-    EquilibratedInverse inverse(unit, memory, rowScale.data(), columnScale.data(), work.data());
-    if (!NearNullVectors(inverse, m, v, w, growth)) return result;
-    result.StepPivot = 1 / growth;
-  }
-  const Extended stepPivot = result.StepPivot;
-  if (!(stepPivot > 0) || !std::isfinite(stepPivot)) return result;
-  // The direction in the unknowns, Dc v, and its largest move relative to
-  // the unknowns' sizes.
-  std::vector<Extended> direction(m);
-  Extended largestRelative = 0;
-  for (size_t j = 0; j < m; ++j) {
-    direction[j] = v[j] / columnScale[j];
-    if (sizes[j] > 0) largestRelative = std::max(largestRelative, std::fabs(direction[j]) / sizes[j]);
-  }
-  if (!(largestRelative > 0) || !std::isfinite(largestRelative)) return result;
-
-  // The ladder is taken about one more Newton step from the converged
-  // values (OffsetOfOneNewtonStep), or at them.
-  const std::vector<Extended> offset =
-      OffsetOfOneNewtonStep(unit, memory, rowScale, columnScale, v, sizes, convergedResiduals);
-
-  // Relative steps 1e-6 * 4^k. The search starts at the steps where a
-  // regular block agrees with its difference quotients, goes up (where the
-  // rounding of a badly scaled equation fades), then down (where the
-  // truncation of a strongly curved one does); a step refused or failed
-  // ends the way up, since a larger one would go further out.
-  constexpr int kRungs = 9;
-  constexpr int kOrder[kRungs] = {3, 4, 5, 6, 7, 8, 2, 1, 0};
-  // A regular block agrees with its difference quotients at two steps
-  // within kAgreement, or at one within kCloseAgreement (a dependent set
-  // would have to measure its whole pivot as error, to 1 %, by chance).
-  constexpr Extended kAgreement = 0.1L;
-  constexpr Extended kCloseAgreement = 0.01L;
-  std::array<Extended, kRungs> measured;
-  std::array<bool, kRungs> known{};
-  std::vector<Extended> move(m), plus(m), minus(m);
-  bool upwardsClosed = false;
-  // Whether the ladder ended on agreement or on a fall; otherwise it
-  // measured a pivot that is neither the step's nor far below it.
-  bool settled = false;
-  auto small = [&](int k) {
-    const size_t r = static_cast<size_t>(k);
-    return known[r] && std::fabs(measured[r]) * kDependentPivotFall <= stepPivot;
-  };
-  auto agrees = [&](int k) {
-    const size_t r = static_cast<size_t>(k);
-    return known[r] && std::fabs(measured[r] - stepPivot) <= kAgreement * stepPivot;
-  };
-  for (int k : kOrder) {
-    if (k > kOrder[0] && upwardsClosed) continue;
-    const Extended t = 1e-6L * std::pow(4.0L, k) / largestRelative;
-    for (size_t j = 0; j < m; ++j) move[j] = offset[j] + t * direction[j];
-    bool measuredHere = residualsAt(move, plus);
-    if (measuredHere && k == kOrder[0]) {
-      // The residuals about which the ladder is taken, F(x* + offset), are
-      // F(x*) + J offset = 0 to the first order: the forward difference
-      // w'Dr F(x* + offset + t Dc v)/t costs one evaluation, and a regular
-      // block, whose pivot it measures to 1 %, is judged by it alone.
-      Extended forward = 0;
-      for (size_t i = 0; i < m; ++i) forward += w[i] * (plus[i] / t) / rowScale[i];
-      if (std::fabs(forward - stepPivot) <= kCloseAgreement * stepPivot) {
-        result.Verdict = TDependence::kRegular;
-        result.MeasuredPivot = std::fabs(forward);
-        settled = true;
-        break;
-      }
-    }
-    if (measuredHere) {
-      for (size_t j = 0; j < m; ++j) move[j] = offset[j] - t * direction[j];
-      measuredHere = residualsAt(move, minus);
-    }
-    if (!measuredHere) {
-      if (k >= kOrder[0]) upwardsClosed = true;
-      continue;
-    }
-    // w'Dr (F(x + t Dc v) - F(x - t Dc v))/(2t): w'Av apart from the
-    // Jacobian's step.
-    Extended pivot = 0;
-    for (size_t i = 0; i < m; ++i) pivot += w[i] * ((plus[i] - minus[i]) / (2 * t)) / rowScale[i];
-    if (!std::isfinite(pivot)) {
-      if (k >= kOrder[0]) upwardsClosed = true;
-      continue;
-    }
-    measured[static_cast<size_t>(k)] = pivot;
-    known[static_cast<size_t>(k)] = true;
-    if (result.MeasuredPivot < 0 || std::fabs(pivot) < result.MeasuredPivot) result.MeasuredPivot = std::fabs(pivot);
-    result.Verdict = TDependence::kRegular;
-    // A pivot already in the nearly singular band that falls further when
-    // measured apart from the step has nothing of its own left: one such
-    // fall is enough. The step's error itself can keep a dependence to
-    // the rounding: in complex mode, the two real rows of a complex
-    // equation carry the error of an analytic function's difference
-    // quotient, (h/2) f''(z), and where the parts of z are of one size
-    // that error is itself complex-linear and leaves the rows of
-    // Z*Y = 1 and Y = 1/Z dependent, pivot 3E-11, with no fall of 30 at
-    // two steps left below it.
-    bool dependent = small(k) && stepPivot < kNearlySingularReciprocalCondition;
-    bool regular = std::fabs(pivot - stepPivot) <= kCloseAgreement * stepPivot;
-    for (int n : {k - 1, k + 1}) {
-      if (n < 0 || n >= kRungs) continue;
-      dependent = dependent || (small(k) && small(n));
-      regular = regular || (agrees(k) && agrees(n));
-    }
-    if (dependent) {
-      result.Verdict = TDependence::kDependent;
-      settled = true;
-      break;
-    }
-    if (regular) {
-      settled = true;
-      break;
-    }
-  }
-  if (!settled && result.Verdict == TDependence::kRegular &&
-      NullDirectionApartFromStep(unit, memory, rowScale, columnScale, v, largestRelative, stepPivot, offset,
-                                 residualsAt)) {
-    result.Verdict = TDependence::kDependent;
-  }
-  if (result.Verdict == TDependence::kDependent) result.DependentRows = RowsAlongLeftNullVector(w, first);
-  return result;
-}
-
 namespace {
 
 // The diagonal of R in the QR factorisation with column pivoting of the
@@ -900,8 +606,12 @@ namespace {
 // Matrix Computations, 4th ed., Algorithm 5.4.1). The blocks measured are
 // small, so the norms are summed again at every step rather than
 // downdated.
-std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, size_t cols) {
+// With left given, it also receives Q's last column, the unit vector w with
+// |w'A| = |R_mm| for a square A: the rows a dependence takes part in.
+std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, size_t cols,
+                                        std::vector<Extended>* left = nullptr) {
   std::vector<Extended> diagonal;
+  std::vector<std::vector<Extended>> reflections;
   for (size_t k = 0; k < std::min(rows, cols); ++k) {
     size_t p = k;
     Extended best = -1;
@@ -927,6 +637,23 @@ std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, si
       for (size_t i = k; i < rows; ++i) dot += v[i - k] * a[i * cols + j];
       for (size_t i = k; i < rows; ++i) a[i * cols + j] -= 2 * dot / vv * v[i - k];
     }
+    if (left != nullptr) {
+      v.insert(v.begin(), k, 0);
+      reflections.push_back(std::move(v));
+    }
+  }
+  if (left != nullptr && rows > 0) {
+    // Q e_m = H_0 H_1 ... H_k e_m.
+    left->assign(rows, 0);
+    left->back() = 1;
+    for (auto h = reflections.rbegin(); h != reflections.rend(); ++h) {
+      Extended dot = 0, vv = 0;
+      for (size_t i = 0; i < rows; ++i) {
+        dot += (*h)[i] * (*left)[i];
+        vv += (*h)[i] * (*h)[i];
+      }
+      for (size_t i = 0; i < rows; ++i) (*left)[i] -= 2 * dot / vv * (*h)[i];
+    }
   }
   return diagonal;
 }
@@ -935,10 +662,20 @@ std::vector<Extended> PivotedQrDiagonal(std::vector<Extended> a, size_t rows, si
 
 namespace {
 
-// The quotients the range was judged on, by rows, and each row's equation's
-// TermScale. False for a range EquilibratedRank does not measure.
+// The part of a row's size at the point that its unknowns' terms do not
+// make: the values it is given (GivenTermScale, where measured) and its
+// right side as last evaluated. Not TermScale, the terms where the block's
+// solve began: 1/sqrt(x) = y from x = 1E30 would keep 1E21 beside terms of
+// 1E-3 at its root, and its row would be lost in the rank.
+Extended GivenTerms(const TEquationRecord& e) {
+  const Extended right = std::isfinite(e.RightSide) ? std::fabs(e.RightSide) : 0;
+  return (e.GivenTermScale > 0 ? e.GivenTermScale : 0) + right;
+}
+
+// The quotients the range was judged on, by rows, and each row's given
+// terms (GivenTerms). False for a range EquilibratedRank does not measure.
 bool JudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes, std::vector<Extended>& judged,
-                   std::vector<Extended>& termScale) {
+                   std::vector<Extended>& termScale, std::vector<const TEquationRecord*>* equations = nullptr) {
   const int first = unit.RangeFirst, last = unit.RangeLast;
   if (first < 1 || last <= first || static_cast<size_t>(last) >= unit.RowHeads.size()) return false;
   const size_t m = static_cast<size_t>(last - first + 1);
@@ -948,26 +685,40 @@ bool JudgedEntries(const TProgramUnitRecord& unit, const std::vector<Extended>& 
   }
   judged.assign(m * m, 0);
   termScale.assign(m, 0);
+  if (equations != nullptr) equations->assign(m, nullptr);
   for (int r = first; r <= last; ++r) {
     const size_t i = static_cast<size_t>(r - first);
     for (const TOccurrenceRecord* e = unit.RowHeads[static_cast<size_t>(r)]; e; e = e->NextInRow) {
       if (e->Variable == 0 || e->Column < first || e->Column > last) continue;
       judged[i * m + static_cast<size_t>(e->Column - first)] = e->Value;
-      if (e->Equation != nullptr) termScale[i] = e->Equation->TermScale;
+      if (e->Equation != nullptr) termScale[i] = GivenTerms(*e->Equation);
+      if (e->Equation != nullptr && equations != nullptr) (*equations)[i] = e->Equation;
     }
   }
   return true;
 }
 
-// Each row's size: its equation's TermScale and its unknowns' terms at the
-// point, |a_ij| times the unknown's size. False for a row without terms.
+// Each row's size: its given terms and its unknowns' terms at the
+// point, |a_ij| times the unknown's size. The two rows of a complex
+// equation are one number's parts and take the larger size of the two: a
+// derivative p + iq gives them [p -q; q p], regular however small p is
+// beside q, and a part whose terms happen to be small must not be lifted
+// to full size by its own rounding. False for a row without terms.
 bool RowSizes(const std::vector<Extended>& a, const std::vector<Extended>& termScale,
-              const std::vector<Extended>& sizes, std::vector<Extended>& rows) {
+              const std::vector<Extended>& sizes, std::vector<Extended>& rows,
+              const std::vector<const TEquationRecord*>& equations = {}) {
   const size_t m = sizes.size();
   rows = termScale;
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = 0; j < m; ++j) rows[i] += std::fabs(a[i * m + j]) * sizes[j];
     if (!(rows[i] > 0) || !std::isfinite(rows[i])) return false;
+  }
+  for (size_t i = 0; i < equations.size(); ++i) {
+    const TEquationRecord* imaginary = equations[i] != nullptr ? ImaginaryRowOf(*equations[i]) : nullptr;
+    const auto partner = std::find(equations.begin(), equations.end(), imaginary);
+    if (imaginary == nullptr || partner == equations.end()) continue;
+    const size_t k = static_cast<size_t>(partner - equations.begin());
+    rows[i] = rows[k] = std::max(rows[i], rows[k]);
   }
   return true;
 }
@@ -976,7 +727,9 @@ bool RowSizes(const std::vector<Extended>& a, const std::vector<Extended>& termS
 
 Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes) {
   std::vector<Extended> judged, termScale, rows;
-  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, rows)) return -1;
+  std::vector<const TEquationRecord*> equations;
+  if (!JudgedEntries(unit, sizes, judged, termScale, &equations) || !RowSizes(judged, termScale, sizes, rows, equations))
+    return -1;
   const size_t m = sizes.size();
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = 0; j < m; ++j) judged[i * m + j] *= sizes[j] / rows[i];
@@ -987,12 +740,14 @@ Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>
 
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                    const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
-                                   const RangeResidualProbe& residualsAt) {
+                                   const RangeResidualProbe& residualsAt, const std::vector<Extended>& steps) {
   TEquilibratedRank rank;
   std::vector<Extended> judged, termScale, base, terms;
+  std::vector<const TEquationRecord*> equations;
   const size_t m = sizes.size();
-  if (!JudgedEntries(unit, sizes, judged, termScale) || !RowSizes(judged, termScale, sizes, base) ||
-      residuals.size() != m)
+  if (!JudgedEntries(unit, sizes, judged, termScale, &equations) ||
+      !RowSizes(judged, termScale, sizes, base, equations) || residuals.size() != m ||
+      !(steps.empty() || steps.size() == m))
     return rank;
   // The root as the block's own factors place it, one Newton step on: the
   // rows' residuals there are the square of the tolerance's, so the lift
@@ -1014,7 +769,8 @@ TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseL
   const Extended lastPlace = std::numeric_limits<Extended>::epsilon();
   std::vector<Extended> derivative(m * m), error(m * m), plus, minus, coarse(m);
   for (size_t j = 0; j < m; ++j) {
-    for (const Extended h : {kEntryErrorStep * sizes[j], kEntryErrorStep * sizes[j] / 4}) {
+    const Extended step = kEntryErrorStep * (steps.empty() ? sizes[j] : steps[j]);
+    for (const Extended h : {step, step / 4}) {
       std::vector<Extended> move(root);
       move[j] += h;
       if (!residualsAt(move, plus)) return rank;
@@ -1032,12 +788,14 @@ TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseL
   // takes the largest entries instead, which would lift a column of
   // difference noise to full size); how far the quotients judged lie from
   // the derivatives is the uncertainty of those.
-  if (!RowSizes(derivative, termScale, sizes, terms)) return rank;
-  Extended uncertainty = 0;
+  if (!RowSizes(derivative, termScale, sizes, terms, equations)) return rank;
+  Extended uncertainty = 0, ownUncertainty = 0;
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = 0; j < m; ++j) {
       const Extended scale = sizes[j] / terms[i];
-      const Extended e = (error[i * m + j] + std::fabs(judged[i * m + j] - derivative[i * m + j])) * scale;
+      const Extended own = error[i * m + j] * scale;
+      const Extended e = own + std::fabs(judged[i * m + j] - derivative[i * m + j]) * scale;
+      ownUncertainty += own * own;
       uncertainty += e * e;
       derivative[i * m + j] *= scale;
     }
@@ -1045,10 +803,13 @@ TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseL
   // sigma_min(B + E) >= sigma_min(B) - |E|_2 and |E|_2 <= |E|_F (Golub and
   // Van Loan, Corollary 2.4.4); |R_mm| of the pivoted QR is the rank
   // revealing bound on sigma_min (their section 5.4.2).
-  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(derivative), m, m);
+  std::vector<Extended> left;
+  const std::vector<Extended> diagonal = PivotedQrDiagonal(std::move(derivative), m, m, &left);
   if (diagonal.size() != m || !std::isfinite(diagonal.back()) || !std::isfinite(uncertainty)) return rank;
   rank.Pivot = diagonal.back();
   rank.Error = std::sqrt(uncertainty);
+  rank.OwnError = std::sqrt(ownUncertainty);
+  rank.DependentRows = RowsAlongLeftNullVector(left, unit.RangeFirst);
   return rank;
 }
 

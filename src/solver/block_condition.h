@@ -21,6 +21,7 @@
 namespace voq {
 
 struct TProgramUnitRecord;
+struct TEquationRecord;
 class SparseLuMemory;
 
 // Below this reciprocal condition the equilibrated Jacobian is singular to
@@ -124,49 +125,14 @@ inline constexpr Extended kPredictionMargin = 10;
 // not finite): then J itself must be judged.
 bool LastVerdictStandsAfterMove(const TBlockCondition& lastStep, Extended predictedTheta);
 
-// Whether a converged block that the condition estimate leaves regular is a
-// dependent set all the same. The difference quotients a Jacobian is made
-// of carry the error of their step: a multiplier that varies with an
-// unknown (m1*F1 + m2*F2 beside F1 and F2) leaves about the step (1e-5 of
-// the unknown) times its slope in the dependent row, and a coefficient far
-// below the size of its equation's other terms (1E-8*x + y = 1) keeps the
-// rounding of those terms over its own small change. Either can lift the
-// reciprocal condition of a dependent set to 1e-6 or more, far above
-// kSingularReciprocalCondition; a regular block's smallest pivot is its own
-// and does not depend on the step.
-//
-// So the pivot is measured again apart from the step. From the factors
-// (or, for two equations, the entries) come the near-null vectors of the
-// equilibrated Jacobian A = Dr J Dc, v on the right and w on the left, by
-// inverse iteration; the pivot as the difference quotients have it is
-// p = w'Av. Then w'Dr (F(x + t Dc v) - F(x - t Dc v))/(2t), the same pivot
-// by central differences of the residuals along that one direction, is
-// taken over a ladder of steps t, about the point one more Newton step on
-// from the converged values (the iteration stops within its tolerance,
-// where a varying multiplier's slope times the residuals is a pivot of its
-// own; the step takes the residuals to the second order). For a dependent
-// set the exact Jacobian
-// has null vectors n and u, and w'J v = (w - u)'J (v - n) is of the
-// second order in the errors of v and w: the measured pivot is that,
-// the central difference's own error (t^2, and the rounding over t), and no
-// more, far below p at some step. A regular block measures about p at
-// every step where the difference is sound: its pivot is a property of
-// its equations. The block is dependent when two neighbouring steps of the
-// ladder (4 apart, where the truncation error grows 16-fold) both measure
-// less than p/kDependentPivotFall: a regular pivot cannot be cancelled to
-// that at both, since p + e and p + 16e are not both small. Steps are
-// relative to the unknowns (sizes, as the difference quotients take them)
-// for the one that moves most along v.
-//
-// A ladder that settles on neither (it measures a pivot far from p, yet
-// not far below it) is measured once more, by v alone: when an unknown
-// enters its equations at a tiny fraction of their size, its column of the
-// difference quotients carries the step's error in full, v and w are
-// first-order wrong, and w'Jv with them. Since |A v| >= sigma_min(A) for
-// any unit v, v is improved by inverse iteration on the kept factors with
-// A v taken by central differences, about a point where chord steps took
-// the residuals to their floor; the block is dependent when |A v| falls
-// below p/kDependentPivotFall at two neighbouring steps of the difference.
+// A converged block's dependence is decided by its rank (EquilibratedRank
+// below), measured by central differences apart from the difference
+// quotients' step: a multiplier that varies with an unknown (m1*F1 + m2*F2
+// beside F1 and F2) leaves about that step times its slope in the
+// dependent row, and a coefficient far below its equation's other terms
+// (1E-8*x + y = 1) keeps their rounding over its own small change; either
+// lifts a dependent set's quotients to a reciprocal condition far above
+// kSingularReciprocalCondition.
 //
 // The probe moves the range's unknowns (by position from 0) by the given
 // amounts from the converged values, puts every row's residual into
@@ -178,40 +144,16 @@ enum class TDependence { kNotJudged, kRegular, kDependent };
 
 struct TDependenceJudgement {
   TDependence Verdict = TDependence::kNotJudged;
-  // w'Av from the difference quotients, and the smallest of the pivots
-  // measured apart from the step (-1: none measured).
-  Extended StepPivot = -1;
-  Extended MeasuredPivot = -1;
-  // The row positions with an element of w within a factor 1000 of its
-  // largest: the equations that take part in the dependence.
+  // The row positions of the equations that take part in the dependence.
   std::vector<int32_t> DependentRows;
 };
 
-// Below this reciprocal condition a converged block is measured apart from
-// the step. A dependent set whose difference quotients' error lifts it
-// higher than this needs a multiplier that moves by 1E-3 of itself over
-// the difference step (a sine of an argument of 100), or a coefficient
-// 1E-12 of its equation's scale; a block judged again with its given
-// values exact is measured up to kFedSuspectReciprocalCondition
-// (fed_values.h).
+// Below this reciprocal condition the difference quotients' error can hide
+// a dependent set: that needs a multiplier that moves by 1E-3 of itself
+// over the difference step (a sine of an argument of 100), or a coefficient
+// 1E-12 of its equation's scale. A Newton step from such a point is no
+// distance to a root.
 inline constexpr Extended kStepSuspectReciprocalCondition = 1e-4L;
-// How far the measured pivot must fall below the step's at two neighbouring
-// steps of the ladder for the block to be dependent. Regular blocks measure
-// within a factor 2.3 of the step's pivot (the seeded sets of the solver's
-// tests, and every block the solver's tests judge); a dependent set whose
-// multipliers vary fast has been measured falling by 59 at the floor of
-// the difference.
-inline constexpr Extended kDependentPivotFall = 30;
-
-// sizes: by position from 0, the size of each unknown of the range on which
-// its step is taken (its value, or its scale near 0); convergedResiduals:
-// by position from 0, the rows' residuals at the converged values. Reads the entries
-// and, beyond two equations, the kept factors; leaves them and the error
-// state untouched (the probe restores what it changes).
-TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
-                                                  const std::vector<Extended>& sizes,
-                                                  const std::vector<Extended>& convergedResiduals,
-                                                  const RangeResidualProbe& residualsAt);
 
 // The rank of a converged block's Jacobian, equilibrated (each row by the
 // size of its terms, its equation's TermScale and its unknowns' at the
@@ -225,17 +167,30 @@ TDependenceJudgement JudgeDependenceApartFromStep(const TProgramUnitRecord& unit
 // pivot within that uncertainty could be a dependence: the block is judged
 // again with what it reads exact. Pivot -1 when it cannot be measured (a
 // probe refused, a row without terms, more than kEntryErrorRows rows).
+//
+// Error is that uncertainty; OwnError only the derivatives' own (what is
+// left of the central differences' step and their rounding). A pivot
+// within OwnError is a dependence of the block as it stands, named by the
+// rows DependentRows holds (the left null vector of the QR, Q's last
+// column, within a thousandth of its largest part).
 struct TEquilibratedRank {
-  Extended Pivot = -1, Error = 0;
+  Extended Pivot = -1, Error = 0, OwnError = 0;
+  std::vector<int32_t> DependentRows;
   bool Suspect() const { return Pivot >= 0 && Pivot <= Error; }
+  bool Dependent() const { return Pivot >= 0 && Pivot <= OwnError; }
 };
+// The differences step on the unknowns' sizes, or on steps where given
+// (each unknown's own scale of steps, by position from 0).
 TEquilibratedRank EquilibratedRank(const TProgramUnitRecord& unit, const SparseLuMemory& memory,
                                    const std::vector<Extended>& sizes, const std::vector<Extended>& residuals,
-                                   const RangeResidualProbe& residualsAt);
+                                   const RangeResidualProbe& residualsAt, const std::vector<Extended>& steps = {});
 // The same pivot of the quotients the range was judged on, equilibrated
 // as the measure takes them (each row by its TermScale and its terms, each
 // column by its unknown's size); -1 where the measure is not taken.
 Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes);
+// The imaginary part's row of a complex equation whose real part's row is
+// real; nullptr for any other row.
+const TEquationRecord* ImaginaryRowOf(const TEquationRecord& real);
 // Each column costs two evaluations of the block's rows at each step, and
 // the factorisation is dense: beyond this the blocks (grids) are left to
 // the condition estimate.

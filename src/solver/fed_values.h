@@ -203,11 +203,8 @@ std::vector<int32_t> FailedBlockDependentOnFedLines(int32_t b, const std::vector
 // (2 + sin(100*z))*F2 beside F2 at z = 1.4, whose sine's argument the step
 // (1e-5 of z) moves by 1.4E-3, keeps 1.6E-4; (3 + cos(y^2))*F2, whose
 // argument moves by 0.04, 6.4E-4; a multiplier that moves by a tenth
-// reaches 1E-2. The measure apart from the step takes it out and decides,
-// not this line: a regular block measures its pivot within a few per cent
-// of the step's at some step (the generated split sets judged in this
-// band, 0.93 to 1.02 of it, none falling by more than 1.1), a dependent one
-// falls by kDependentPivotFall at two (these, to 5E-4 to 2E-3 of it). Up to
+// reaches 1E-2. The block's rank, measured apart from the step, takes it
+// out and decides, not this line (EquilibratedRank, block_condition.h). Up to
 // 1E-2 a residual's lift needs a term 1E-4 of its line; above it blocks are
 // left as they converged, the bulk of the regular ones (two thirds of the
 // blocks of the split generated sets that read given values). Only blocks

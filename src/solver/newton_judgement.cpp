@@ -316,27 +316,32 @@ bool RangeResidualsMovedBy(const std::vector<Extended>& move, std::vector<Extend
   return ok;
 }
 
-// Whether a block the condition estimate leaves regular, but only above
-// the band the difference step can lift a dependent set to, is dependent
-// when its smallest pivot is measured apart from the step
-// (block_condition.h). The unknowns' sizes are those the difference
-// quotients step on, unless others are given.
-TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenSizes = nullptr) {
-  TProgramUnitRecord& u = NewtonUnit();
-  std::vector<Extended> sizes, residuals;
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = BlockRowEquation(u, p);
-    if (e == nullptr) return {};
-    residuals.push_back(e->Residual);
+// Each unknown's size as its column of the rank takes it: the scale its
+// difference quotient steps on (DifferenceScale), but for a part of a
+// complex number, that number's size. The real part of i*w*C is 0 only to
+// the rounding of its imaginary part, and stepping it by 1 (a scale of its
+// own below 1E-5 of its guess) would measure the curvature of 1/(i*w*C)
+// instead of its derivative. A real quantity's own value does not do: a
+// named residual left at 1E-15 is 0, its column no smaller than another's.
+bool RankSizes(std::vector<Extended>& sizes) {
+  const TProgramUnitRecord& u = NewtonUnit();
+  sizes.clear();
+  for (int32_t i = u.RangeFirst; i <= u.RangeLast; ++i) {
+    const int32_t v = BlockColumnVariable(u, i);
+    if (v == 0) return false;
+    const TVariableRecord& var = *u.Variable(v);
+    const TVariableRecord* partner = var.PartnerVariable != 0 ? u.Variable(var.PartnerVariable) : nullptr;
+    const Extended size = partner != nullptr ? std::hypot(var.Value, partner->Value) : 0;
+    sizes.push_back(size > 0 && std::isfinite(size) ? size : DifferenceScale(var));
   }
-  if (givenSizes != nullptr) sizes = *givenSizes;
-  if (givenSizes == nullptr && !UnknownSizes(sizes)) return {};
-  return JudgeDependenceApartFromStep(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+  return true;
 }
 
 // The rank of the converged block's Jacobian beside its entries' error
-// (EquilibratedRank, block_condition.h).
-TEquilibratedRank BlockRank() {
+// (EquilibratedRank, block_condition.h), its differences stepping on the
+// sizes given (where the quotients can only be taken on bounded steps) or
+// else on the unknowns' own.
+TEquilibratedRank BlockRank(const std::vector<Extended>* givenSteps = nullptr) {
   TProgramUnitRecord& u = NewtonUnit();
   std::vector<Extended> sizes, residuals;
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
@@ -344,9 +349,10 @@ TEquilibratedRank BlockRank() {
     if (e == nullptr) return {};
     residuals.push_back(e->Residual);
   }
-  if (!UnknownSizes(sizes) || SolverState.BlockLuMemory == nullptr) return {};
-  if (!IntegrationRuns(u))
-    return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy);
+  if (!RankSizes(sizes) || SolverState.BlockLuMemory == nullptr) return {};
+  if (givenSteps != nullptr || !IntegrationRuns(u))
+    return EquilibratedRank(u, *SolverState.BlockLuMemory, sizes, residuals, RangeResidualsMovedBy,
+                            givenSteps != nullptr ? *givenSteps : std::vector<Extended>{});
   // An integration meets the same block at every position. The uncertainty
   // of its quotients (their step's error, the lift of the residuals they
   // were taken at) is its equations' own: measured once, it stands at the
@@ -360,7 +366,7 @@ TEquilibratedRank BlockRank() {
   });
   if (kept != ranks.end()) {
     const Extended pivot = JudgedPivot(u, sizes);
-    if (pivot > 2 * kept->Error) return {pivot, kept->Error};
+    if (pivot > 2 * kept->Error) return {pivot, kept->Error, kept->Error, {}};
     ranks.erase(kept);
   }
   const TEquilibratedRank rank =
@@ -368,6 +374,16 @@ TEquilibratedRank BlockRank() {
   if (rank.Pivot > rank.Error && ranks.size() < kMostKeptFeedingTraces)
     ranks.push_back({&u, u.RangeFirst, u.RangeLast, rank.Error});
   return rank;
+}
+
+// The block's dependence by its rank, stepping on the sizes given or else
+// the unknowns' own: dependent where the pivot is within the derivatives'
+// own error.
+TDependenceJudgement DependenceApartFromStep(const std::vector<Extended>* givenSizes = nullptr) {
+  const TEquilibratedRank rank = BlockRank(givenSizes);
+  if (rank.Pivot < 0) return {};
+  if (!rank.Dependent()) return {TDependence::kRegular, {}};
+  return {TDependence::kDependent, rank.DependentRows};
 }
 
 // How the measure across blocks evaluates and steps the block
@@ -512,10 +528,15 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
       reciprocal = std::min(reciprocal, converged.ReciprocalCondition);
     }
   }
+  // In the band the difference step can lift a dependent set to, the rank
+  // decides: a pivot within the derivatives' own error is a dependence. A
+  // block that reads values given before it is judged again with them exact
+  // (below).
   const bool stepBand = reciprocal >= 0 && reciprocal < kStepSuspectReciprocalCondition;
-  if (stepBand) {
-    const TDependenceJudgement judgement = DependenceApartFromStep();
-    if (judgement.Verdict == TDependence::kDependent && dependent(judgement.DependentRows)) return;
+  const TFedReads reads = RangeFedReads();
+  if (stepBand && reads == TFedReads::kNone) {
+    const TEquilibratedRank rank = BlockRank();
+    if (rank.Dependent() && dependent(rank.DependentRows)) return;
   }
   // Regular to the values it was given; perhaps not once they are exact:
   // judged again with them exact where the block is nearly singular enough
@@ -528,7 +549,6 @@ void JudgeConvergedBlock(int32_t b, const TFactorHistory& history) {
   // or of a given value's. A block whose rank is not measured (a grid
   // beyond kEntryErrorRows) is judged again wherever the measure apart
   // from the step was taken.
-  const TFedReads reads = RangeFedReads();
   auto quotientsSuspect = [&] {
     const TEquilibratedRank rank = BlockRank();
     return rank.Suspect() || (rank.Pivot < 0 && stepBand);

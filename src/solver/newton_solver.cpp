@@ -397,11 +397,8 @@ namespace {
 void ShareComplexTermScales(const TProgramUnitRecord& u) {
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     TEquationRecord* real = BlockRowEquation(u, p);
-    if (real == nullptr || real->EquationKind != 0 || real->LeftIsRealPart != 0) continue;
+    if (real == nullptr || ImaginaryRowOf(*real) == nullptr) continue;
     TEquationRecord* imaginary = real->Next;
-    if (imaginary == nullptr || imaginary->EquationKind != 1 || imaginary->Block != real->Block ||
-        imaginary->Code != real->Code)
-      continue;
     const Extended shared = std::max(real->TermScale, imaginary->TermScale);
     real->TermScale = shared;
     imaginary->TermScale = shared;
