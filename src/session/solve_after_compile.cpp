@@ -200,14 +200,22 @@ void CheckResidualsAfterSolve(bool quiet, const TSolveOptions& options) {
       if (CoreState.AbortRequested) break;
       unit->LastEquation = e;
       if (IsBlank(e->Residual) || IsBlank(e->RelativeResidual)) continue;
+      // An equation holds where its relative residual is within the
+      // tolerance and its residual within the tolerance of its terms at the
+      // values found (BackwardError), or where that residual is at their
+      // rounding, whatever its relative residual. With a right side, the
+      // relative residual is measured against that side, one of the terms:
+      // within the tolerance there, it is within it of them all.
       const Extended relative = e->RelativeResidual < 0 ? -e->RelativeResidual : e->RelativeResidual;
-      if (relative <= options.RelativeResidualTolerance) continue;
-      // An equation may be at the rounding of its terms, with no right side
-      // or with one that is the small difference of its terms.
+      const bool withinRelative = relative <= options.RelativeResidualTolerance;
+      if (withinRelative && e->RightSide != 0 && e->ResidualScale == e->RightSide) continue;
       ModelState.CurrentProgramUnit = unit;
-      const bool withinTerms = WithinOwnTermRounding(e, e->Residual, EvalResidualChecked);
+      const Extended backward = BackwardError(e, e->Residual, options.RelativeResidualTolerance,
+                                              UnknownsSolvedBy(*unit, *e), EvalResidualChecked);
       ModelState.CurrentProgramUnit = savedUnit;
-      if (withinTerms) continue;
+      if (withinRelative ? !(backward > options.RelativeResidualTolerance)
+                         : backward >= 0 && backward <= kTermRoundingError)
+        continue;
       CoreState.CalcErrorCode = kMsgConstrained;
       if (quiet) return;
       if (ShowAlert(GetMessageText(kMsgConstrained), kAlertErrorYesNo, true) == kResultYes) {

@@ -142,19 +142,20 @@ Extended DistanceFromGuesses(int32_t b) {
 
 // Whether every row of block b is at a root where its iteration ended: its
 // relative residual within the tolerance, or a row with no right side
-// within the rounding of its terms ((7E6 - 3000*L)*(...) - 9E12*(...) = 0,
-// whose terms of 1E20 leave a residual of hundreds in their last digits).
+// within the rounding of its terms there (BackwardError: (7E6 -
+// 3000*L)*(...) - 9E12*(...) = 0, whose terms of 1E20 leave a residual of
+// hundreds in their last digits).
 // The rows' residual fields are left as the iteration left them.
 bool BlockAtRoot(int32_t b, Extended tolerance, TResidualOf residual) {
-  const TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   const TKeptCalcError errorBefore;
   bool atRoot = true;
   for (TEquationRecord* e = u.FirstEquation; e != nullptr && atRoot; e = e->Next) {
     if (e->Block != b || e->EquationKind != 0 || std::fabs(e->RelativeResidual) < tolerance) continue;
-    const Extended scale = e->ResidualScale, relative = e->RelativeResidual;
-    atRoot = WithinTermRounding(e, e->Residual, residual);
-    e->ResidualScale = scale;
-    e->RelativeResidual = relative;
+    const bool againstRightSide = e->RightSide != 0 && e->ResidualScale == e->RightSide;
+    const Extended backward =
+        againstRightSide ? -1 : BackwardError(e, e->Residual, tolerance, UnknownsSolvedBy(u, *e), residual);
+    atRoot = backward >= 0 && backward <= kTermRoundingError;
   }
   errorBefore.PutBack();
   return atRoot;

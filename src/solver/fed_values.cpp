@@ -352,21 +352,106 @@ Extended IntegralEquationTermScale(TEquationRecord* e, Extended (*residual)(TEqu
 
 }  // namespace
 
-Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation)) {
-  if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr) return -1;
+std::vector<int32_t> UnknownsSolvedBy(TProgramUnitRecord& u, const TEquationRecord& e) {
+  if (e.SolvedAlone != 0) return {e.SolvedVariable};
+  std::vector<int32_t> unknowns;
+  if (e.Block <= 0) return unknowns;
+  for (int32_t w : FeedingVariablesRead(u, e)) {
+    const TVariableRecord* var = u.Variable(w);
+    if (var != nullptr && var->Block == e.Block) unknowns.push_back(w);
+  }
+  return unknowns;
+}
+
+namespace {
+
+// The backward error of e at the values its variables hold, r being its
+// residual there (BackwardError).
+Extended BackwardErrorHere(TEquationRecord* e, Extended r, Extended tolerance,
+                           Extended (*residual)(TEquationRecord* equation)) {
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
+  CoreState.CalcErrorCode = 0;
+  // The top-level terms, a routine's own included: enough where the
+  // residual is within the tolerance of them, as at nearly every root.
+  Extended at = 0;
+  Extended terms = TopTermSize(e, residual, at);
+  if (CoreState.CalcErrorCode > 0 || !std::isfinite(terms)) terms = -1;
+  CoreState.CalcErrorCode = 0;
+  if (r == 0) return 0;
+  Extended slopes = 0;
+  if (!(terms > 0 && std::fabs(r) <= tolerance * terms)) {
+    // Where a top-level term is itself as small as the residual (sin(x) at
+    // pi), each value read times the residual's slope in it says how far
+    // the row is from its root: the slope, not a chord on one side, which
+    // at a minimum that is no root ((x - 1E10)^2 + 1 at 1E10) is the
+    // curvature times the step.
+    slopes = e->IntegralTerms != nullptr ? IntegralEquationTermScale(e, residual) : 0;
+    for (int32_t w : e->IntegralTerms == nullptr ? FeedingVariablesRead(u, *e) : std::vector<int32_t>{}) {
+      TVariableRecord* var = u.Variable(w);
+      if (var == nullptr || !(var->Value != 0) || !std::isfinite(var->Value)) continue;
+      const Extended x = var->Value;
+      const Extended h = std::fabs(x) * kFeedingLineStep;
+      var->Value = x + h;
+      const Extended above = residual(e);
+      var->Value = x - h;
+      const Extended below = residual(e);
+      var->Value = x;
+      if (CoreState.CalcErrorCode > 0 || !std::isfinite(above - below)) {
+        slopes = -1;
+        break;
+      }
+      slopes += std::fabs(above - below) / (2 * h) * std::fabs(x);
+    }
+  }
+  CoreState.CalcErrorCode = 0;
+  const Extended size = std::max<Extended>(terms, 0) + std::max<Extended>(slopes, 0);
+  if (!(size > 0) || !std::isfinite(size)) return -1;
+  return std::fabs(r) / size;
+}
+
+}  // namespace
+
+Extended BackwardError(TEquationRecord* e, Extended r, Extended tolerance, const std::vector<int32_t>& unknowns,
+                       Extended (*residual)(TEquationRecord* equation)) {
+  if (e == nullptr || residual == nullptr || ModelState.CurrentProgramUnit == nullptr || !std::isfinite(r)) return -1;
+  if (r == 0) return 0;
+  TProgramUnitRecord& u = *ModelState.CurrentProgramUnit;
   const auto kept = KeptResidual(e);
   const Extended residualBefore = e->Residual;
   const TKeptCalcError errorBefore;
   const size_t warningMark = WarningLineCount();
-  CoreState.CalcErrorCode = 0;
-  const TFeedingEvaluation evaluate{residual};
-  const Extended scale =
-      e->IntegralTerms != nullptr ? IntegralEquationTermScale(e, residual) : FedSensitivity(e, 0, evaluate);
+  Extended backward = BackwardErrorHere(e, r, tolerance, residual);
+  // An unknown lost in the rounding of its typical scale (its guess's size
+  // below 1, else 1) is 0 in this arithmetic: where the row holds with it
+  // at 0, the point is that root. q2 = 2E-27 beside 10*(q3 -
+  // 10*arctan(q2/q1)/(2*pi)) = 0 with q3 = 0, whose every term vanishes at
+  // the root, is no worse a root than q2 = 0, which no iteration need reach
+  // exactly; a link c - b = 0 at c = 0 beside b = 1E-30 is its whole term.
+  std::vector<std::pair<TVariableRecord*, Extended>> lost;
+  if (!(backward >= 0 && backward <= tolerance)) {
+    for (int32_t w : unknowns) {
+      TVariableRecord* var = u.Variable(w);
+      if (var == nullptr || !(var->Value != 0) || !std::isfinite(var->Value)) continue;
+      const Extended g = std::fabs(var->Guess);
+      const Extended typical = (g > 0 && g < 1) ? g : 1;
+      if (typical + std::fabs(var->Value) != typical) continue;
+      lost.emplace_back(var, var->Value);
+      var->Value = 0;
+    }
+  }
+  if (!lost.empty()) {
+    CoreState.CalcErrorCode = 0;
+    const Extended atZero = residual(e);
+    const Extended there =
+        CoreState.CalcErrorCode > 0 || !std::isfinite(atZero) ? -1 : BackwardErrorHere(e, atZero, tolerance, residual);
+    if (there >= 0 && (backward < 0 || there < backward)) backward = there;
+    for (const auto& [var, value] : lost) var->Value = value;
+  }
   PutBackResidual(kept);
   e->Residual = residualBefore;
   ClearWarningsAfter(warningMark);
   errorBefore.PutBack();
-  return scale;
+  return backward;
 }
 
 Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& unknowns,
@@ -403,33 +488,6 @@ Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& un
   ClearWarningsAfter(warningMark);
   errorBefore.PutBack();
   return std::isfinite(sum) ? sum : 0;
-}
-
-bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
-  if (e == nullptr || !std::isfinite(r) || r == 0) return false;
-  // A side of zero, the left one too (D = 0 beside D = a11*minor - ...):
-  // the residual was not measured against a right side.
-  const bool zeroSided = e->RightSide == 0 || e->ResidualScale != e->RightSide;
-  if (!zeroSided) return false;
-  const Extended scale = ZeroSidedTermScale(e, residual);
-  if (!(scale > 0) || !std::isfinite(scale)) return false;
-  // Not a fraction of the terms: at a minimum that is no root, (x - 1E10)^2
-  // + 1 = 0 near x = 1E10, a relative move of x moves the terms a long way
-  // while no x brings the residual below 1.
-  if (!(std::fabs(r) <= kFedRoundingUnits * kLastPlace * scale)) return false;
-  e->ResidualScale = scale;
-  e->RelativeResidual = r / scale;
-  return true;
-}
-
-bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation)) {
-  if (e == nullptr || !std::isfinite(r) || r == 0) return false;
-  if (e->RightSide == 0 || e->ResidualScale != e->RightSide) return WithinTermRounding(e, r, residual);
-  const Extended scale = ZeroSidedTermScale(e, residual);
-  if (!std::isfinite(scale) || !(scale > std::fabs(e->ResidualScale))) return false;
-  if (!(std::fabs(r) <= kFedRoundingUnits * kLastPlace * scale)) return false;
-  e->RelativeResidual = r / scale;
-  return true;
 }
 
 // Points whose evaluation fails are left out; none measured is no verdict.

@@ -101,32 +101,38 @@ bool LineDependentOnFedLines(TEquationRecord* e, int32_t v, Extended guess, int3
 // |dr/dw| |w| (forward differences); -1 when an evaluation fails. The
 // values are put back; the residual fields are the caller's to put back.
 Extended FedSensitivity(TEquationRecord* e, int32_t v, const TFeedingEvaluation& evaluate);
-// The size of a zero-sided equation's terms, F(x) = 0 with no right side
-// to say it: the sum over the variables it reads of |x dF/dx| (forward
-// differences at a step of 1E-7 of each), what rounding and a relative
-// tolerance are measured against; -1 when an evaluation fails. Everything
-// is put back.
-Extended ZeroSidedTermScale(TEquationRecord* e, Extended (*residual)(TEquationRecord* equation));
+// How far equation e is from a root where its residual r was taken: |r|
+// over the size of its terms there, its top-level terms (TopTermSize,
+// routines' and literal constants included) plus each value it reads times
+// the residual's slope in it (central differences), the componentwise
+// backward error of Oettli and Prager (1964; Higham, Accuracy and Stability
+// of Numerical Algorithms, 2nd ed., 7.2): the same whichever side a term is
+// on and whatever size the row is written at, and taken where the point is
+// judged, not where its search began (0 = exp(-t/20) - 1E-9 at t = 1500 is
+// its whole term). The slopes are measured only where the top-level terms
+// leave r outside tolerance. unknowns are those solved for: where the row
+// holds with those lost in the rounding of their typical scale at 0, that
+// is the figure. -1 where nothing was measured. Everything is put back.
+Extended BackwardError(TEquationRecord* e, Extended r, Extended tolerance, const std::vector<int32_t>& unknowns,
+                       Extended (*residual)(TEquationRecord* equation));
+// A backward error at the rounding of the terms, a thousand units of their
+// last place: a root whatever the tolerance ((7E6 - 3000*L)*(...) -
+// 9E12*(...) = 0, whose terms of 1E20 leave a residual of hundreds in their
+// last digits; n = 1.3226*(x^3/3 + x) - ... + 0.18268, whose right side of
+// 2.9E-20 is the small difference of terms near 4). Below the tolerance it
+// is a necessary test only: a residual within it of terms that nearly
+// cancel (x^3 - 1E-6 x^2 + 3.1E-13 x - 3E-20 near its close roots) leaves
+// the root further off than the tolerance.
+inline constexpr Extended kTermRoundingError = 1024 * 0x1p-63L;
+// The variables equation e was solved for once its solve is over: the one
+// it was solved alone for, or those of its block.
+std::vector<int32_t> UnknownsSolvedBy(TProgramUnitRecord& u, const TEquationRecord& e);
 // The part of a zero-sided equation's terms its given values make: the sum
 // over the variables it reads but those of unknowns (the unknowns of the
 // block or line being solved) of |w dF/dw|; 0 when an evaluation fails.
 // Everything is put back.
 Extended GivenValuesTermScale(TEquationRecord* e, const std::vector<int32_t>& unknowns,
                               Extended (*residual)(TEquationRecord* equation));
-// Whether zero-sided equation e, whose residual r at its variables' values
-// is above the tolerance taken absolutely, is within the rounding of its
-// terms (a thousand units of their last place): (7E6 - 3000*L)*(...) -
-// 9E12*(...) = 0 at a root, where terms of 1E20 leave a residual of
-// hundreds in their last digits. Then its residual scale and relative
-// residual become those of that size.
-bool WithinTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
-// The same for any equation after a solve: one with a right side that is
-// itself the small difference of large terms (n = 1.3226*(x^3/3 + x) -
-// 1.8978*(sin(y) + 2*y) + ... + 0.18268, 2.9E-20 beside terms near 4) is
-// judged against those terms, not against that difference; its residual
-// scale stays, its relative residual becomes the one against its terms.
-bool WithinOwnTermRounding(TEquationRecord* e, Extended r, Extended (*residual)(TEquationRecord* equation));
-
 // The first of rows that is an identity in unknowns, or none: its residual,
 // and so its derivatives, over the unknowns' range are within the rounding
 // of its own top-level terms (TopTermSize), whatever its sides and size

@@ -409,33 +409,24 @@ void ShareComplexTermScales(const TProgramUnitRecord& u) {
 // row does not hold beside its terms there.
 constexpr int32_t kStepsToHoldAtThePoint = 8;
 
-// Whether every row without a right side holds beside the size of its
-// terms at the point judged (ZeroSidedTermScale: |x dF/dx| over every value
-// it reads, given ones too). Its kept scale was measured where the block's
-// solve began: a link b = c that lands on c = 0 where b is 1E-30, or a
-// bratu row times 1E-20 a step from its guess of 0, passes against the
-// guess's size, or against 1 where nothing was measured, while its residual
-// is as large as its terms. A row measured nowhere is left as it was.
+// Whether every row without a right side holds at the point judged
+// (BackwardError, its terms measured there). The scale its relative
+// residual was measured against was taken where the block's solve began: a
+// link b = c that lands on c = 0 where b is 1E-30, or a bratu row times
+// 1E-20 a step from its guess of 0, passes against the guess's size, or
+// against 1 where nothing was measured, while its residual is as large as
+// its terms. A row with a right side within the tolerance of it is within
+// the tolerance of its terms; a row measured nowhere is left as it was.
 bool RowsHoldAtThePoint(const TProgramUnitRecord& u, Extended tolerance) {
-  // A complex number's part that is 0 at the root has no terms of its own
-  // but the number's rounding (ShareComplexTermScales): its rows keep the
-  // sizes measured at the start.
-  if (u.UnitComplexMode != 0) return true;
-  std::vector<Extended> atThePoint(static_cast<size_t>(u.RangeLast - u.RangeFirst + 1), 0);
+  std::vector<int32_t> unknowns;
+  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) unknowns.push_back(BlockColumnVariable(u, p));
   for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
     TEquationRecord* e = BlockRowEquation(u, p);
     if (e == nullptr || !(e->Residual != 0) || !std::isfinite(e->Residual)) continue;
-    const bool zeroSided = e->RightSide == 0 || e->ResidualScale != e->RightSide;
-    if (!zeroSided) continue;
-    const Extended measured = ZeroSidedTermScale(e, EvalResidualChecked);
+    if (e->RightSide != 0 && e->ResidualScale == e->RightSide) continue;
+    const Extended backward = BackwardError(e, e->Residual, tolerance, unknowns, EvalResidualChecked);
     if (NewtonErrorSet()) return true;
-    atThePoint[static_cast<size_t>(p - u.RangeFirst)] = std::isfinite(measured) ? measured : 0;
-  }
-  for (int32_t p = u.RangeFirst; p <= u.RangeLast; ++p) {
-    const TEquationRecord* e = BlockRowEquation(u, p);
-    const Extended scale = atThePoint[static_cast<size_t>(p - u.RangeFirst)];
-    if (e == nullptr || !(scale > 0) || scale >= std::fabs(e->ResidualScale)) continue;
-    if (std::fabs(e->Residual) > tolerance * scale) return false;
+    if (backward > tolerance) return false;
   }
   return true;
 }
@@ -746,8 +737,7 @@ bool SolveBlockNewton(int32_t b, const TSolveOptions& options) {
       const bool residualWithin = std::fabs(u.MaxResidual) < options.RelativeResidualTolerance;
       converged = (residualWithin && StepFromPointWithin(options.RelativeResidualTolerance)) ||
                   (u.MaxScaledChange < options.ChangeTolerance && u.IterationCount > 3 && !stillConverging);
-      if (converged && residualWithin &&
-          !RowsHoldAtThePoint(u, options.RelativeResidualTolerance)) {
+      if (converged && residualWithin && !RowsHoldAtThePoint(u, options.RelativeResidualTolerance)) {
         // Steps on from the first point passed, and back to it when they
         // bring no point that holds: a part at its rounding may be moved
         // by them to no better.

@@ -598,14 +598,6 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
         if (e->TermScale < 1 && e->GivenTermScale < 0)
           e->GivenTermScale = GivenValuesTermScale(e, {v}, EvalResidualChecked);
         if (e->GivenTermScale > 0) e->TermScale += e->GivenTermScale;
-        // At 0 the unknown's own term is nothing: the residual there is
-        // measured against the terms it is the sum of (x^2 - 1E-300 at 0
-        // is its whole term, however small against 1), not against 1.
-        if (!(e->TermScale > 0) && r1 != 0) {
-          Extended r = 0;
-          const Extended terms = TopTermSize(e, EvalResidualChecked, r);
-          if (terms > 0 && std::isfinite(terms)) e->TermScale = terms;
-        }
         e->ResidualScale = EquationScale(*e, 0, 0);
         e->RelativeResidual = RelativeToScale(r1, e->ResidualScale);
       }
@@ -626,13 +618,25 @@ void SolveForOneUnknown(TEquationRecord*& cursor, bool& solved, int32_t& counter
     const Extended pull = std::max(std::fabs(x1), typical) * lastSlope;
     const bool stepWithin = std::fabs(r1) <= options.RelativeResidualTolerance * pull ||
                             pull < kSingularReciprocalCondition * std::fabs(e->ResidualScale);
-    converged = i > 1 && ((change < options.ChangeTolerance && h > 3) ||
-                          (std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance && stepWithin));
-    // An equation with no right side has no size but its terms': once the
-    // steps have all but stopped, a residual at their rounding is a root.
-    if (!converged && i > 1 && !explicitRightSide && (e->RightSide == 0 || e->ResidualScale != e->RightSide) &&
-        std::fabs(x1 - x0) <= kTermScaleStep * std::max<Extended>(1, std::fabs(x1)))
-      converged = WithinTermRounding(e, r1, EvalResidualChecked);
+    bool within = std::fabs(e->RelativeResidual) < options.RelativeResidualTolerance && stepWithin;
+    // An equation with no right side has no size but its terms' at the
+    // point (BackwardError): its relative residual was measured against the
+    // slope last measured, or 1, and holds only where the residual is within
+    // the tolerance of those terms too. Once the steps have all but
+    // stopped, a residual at their rounding is a root.
+    const bool zeroSided = !explicitRightSide && (e->RightSide == 0 || e->ResidualScale != e->RightSide);
+    if (i > 1 && zeroSided &&
+        (within || std::fabs(x1 - x0) <= kTermScaleStep * std::max<Extended>(1, std::fabs(x1)))) {
+      const Extended backward = BackwardError(e, r1, options.RelativeResidualTolerance, {v}, EvalResidualChecked);
+      cursor = e;
+      if (within) {
+        within = !(backward > options.RelativeResidualTolerance);
+      } else if (backward >= 0 && backward <= kTermRoundingError) {
+        within = true;
+        e->RelativeResidual = backward;
+      }
+    }
+    converged = i > 1 && ((change < options.ChangeTolerance && h > 3) || within);
     // A search that never converges runs to the iteration limit: Esc (and
     // the console's time limit, which answers the same poll) must end it.
     // Polled, as each evaluation is: one clock read per secant step cost

@@ -541,6 +541,71 @@ TEST(QuantitySizesTest, ZeroIsNoRootBesideASmallTerm) {
   }
 }
 
+// exp(-kd*t) beside 1E-9, the side of zero on the left, is solved alone
+// from every guess 1..2000, each guess given to a line of its own. From
+// t = 1500 the exponential (3E-33) is lost in the rounding of 1E-9 and the
+// residual is the whole of the line's terms: t = 1500 was printed with
+// status 0, its residual judged against 1. By hand the root is
+// t = ln(1E9)/kd = 414.4653167389282 for kd = 0.05; 2E-6 of t allows for
+// the stop criterion's step by the last secant's slope.
+TEST(QuantitySizesTest, DecayLineIsNoRootWhereItsTermIsLostFromEveryGuessToTwoThousand) {
+  constexpr int kGuesses = 2000;
+  const long double root = std::log(1e9L) / 0.05L;
+  std::vector<std::string> args = {"--digits", "12"};
+  for (int g = 1; g <= kGuesses; ++g) {
+    args.push_back("--guess");
+    args.push_back("t[" + std::to_string(g) + "]=" + std::to_string(g));
+  }
+  args.push_back(WriteTempFile("decay_lost_term.txt",
+                               "kd = 0.05\nDUPLICATE i = 1, 2000\n  0 = exp(-kd*t[i]) - 1E-9\nEND\n"));
+  const SolverRun r = RunVoqSolve(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto values = PrintedValues(r.out);
+  for (int g = 1; g <= kGuesses; ++g) {
+    const auto it = values.find("t[" + std::to_string(g) + "]");
+    ASSERT_NE(it, values.end()) << "guess " << g << "\n" << r.out;
+    EXPECT_LE(std::fabs(it->second - root), 2e-6L * root) << "guess " << g << ": t = " << static_cast<double>(it->second);
+  }
+}
+
+// x^2 - c = 0 for c = 1E-30 and 1E-300, written inline and as the residual
+// a FUNCTION, a PROCEDURE or a MODULE returns, from the default guess 1.
+// The routine's residual was judged against 1: x = 3.952E-6 with status 0,
+// where its residual is a third of its terms. Each writing gives the root
+// sqrt(c) (hand calculation: 1E-15, 1E-150) or an error, never status 0 at
+// another value.
+TEST(QuantitySizesTest, ResidualThroughARoutineIsJudgedAgainstItsTermsAtThePoint) {
+  const struct {
+    const char* what;
+    const char* before;
+    const char* after;
+  } writings[] = {
+      {"inline", "", " = 0\n"},
+      {"FUNCTION", "FUNCTION r(x)\n  r := ", "\nEND\nr(x) = 0\n"},
+      {"PROCEDURE", "PROCEDURE p(x : r)\n  r := ", "\nEND\nCALL p(x : s)\ns = 0\n"},
+      {"MODULE", "MODULE m(x : r)\n  r = ", "\nEND\nCALL m(x : s)\ns = 0\n"},
+  };
+  const struct {
+    const char* c;
+    long double root;
+  } sizes[] = {{"1E-30", 1e-15L}, {"1E-300", 1e-150L}};
+  for (const auto& w : writings) {
+    for (const auto& c : sizes) {
+      const std::string text = std::string(w.before) + "x^2 - " + c.c + w.after;
+      const SolverRun r = RunVoqSolve({"--digits", "17", WriteTempFile("routine_residual.txt", text)});
+      const std::string what = std::string(w.what) + ", c = " + c.c;
+      if (r.status != 0) {
+        EXPECT_NE(r.err.find("Error "), std::string::npos) << what << r.err;
+        continue;
+      }
+      const auto values = PrintedValues(r.out);
+      ASSERT_EQ(values.count("x"), 1u) << what << r.out;
+      EXPECT_LE(std::fabs(std::fabs(values.at("x")) - c.root), 1e-6L * c.root)
+          << what << ": x = " << static_cast<double>(values.at("x"));
+    }
+  }
+}
+
 // x + c*y = 3 beside x - c*y = q, q = 1: adding and subtracting gives
 // x = (3 + q)/2 = 2 and y = (3 - q)/(2c) = 1/c (hand calculation). A
 // coefficient only rescales y, so no size of it makes the set singular:
