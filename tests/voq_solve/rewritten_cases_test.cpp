@@ -241,7 +241,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"band_pass_cutoff", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"brayton_air", TWriting::kSizesExtreme, "FR: solved -> Error 55 [start]"},
     {"complex_dependent_given_set", TWriting::kSizesExtreme, "RN: Error 55 -> Error 319"},
-    {"complex_dependent_pair", TWriting::kSizesExtreme, "W0: Error 55 -> solved"},
     {"complex_explicit_parts", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"complex_independent_given_set", TWriting::kSizesExtreme, "FR: solved -> Error 55"},
     {"complex_product", TWriting::kSizesExtreme, "W0: z_i 10 -> 0, z_r -5 -> 0"},
