@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,17 @@ constexpr Extended kSameRoot = 1e-6L;
 // everywhere) would otherwise try a root at every step.
 constexpr size_t kLeftoverTries = 8;
 constexpr int32_t kMostAttempts = 8;
+
+// ln of the magnitude a limit bounds x's scan at: a positive limit's own,
+// else (a limit at or across 0, or beyond the reals) the smallest or
+// largest real's, from their binary orders.
+Extended LnMagnitudeBound(Extended limit) {
+  constexpr Extended kLn2 = 0.6931471805599453094L;
+  using Limits = std::numeric_limits<Extended>;
+  if (!(limit > 0)) return (Limits::min_exponent - Limits::digits) * kLn2;
+  if (!(limit <= Limits::max())) return Limits::max_exponent * kLn2;
+  return std::log(limit);
+}
 
 // What an attempt leaves behind, kept across the search's evaluations and
 // its further attempts, to be put back when the attempt stands.
@@ -131,9 +143,10 @@ class TRootSearch {
         guess_(x->Guess),
         leftover_(leftover) {}
 
-  // The scan out to reach (in ln x) both ways; with endShort, the last
-  // step stops short of reach (the root the block converged at lies there).
-  TOutcome Search(Extended reach, bool endShort);
+  // The scan out to away (in ln x, |x| growing) and toward (|x| falling
+  // toward 0); with endShort, the last step stops short of the reach (the
+  // root the block converged at lies there).
+  TOutcome Search(Extended away, Extended toward, bool endShort);
   // Whether the block was solved again from some narrowed root.
   bool Attempted() const { return attempted_; }
 
@@ -195,11 +208,16 @@ bool TRootSearch::Narrow(TBracket bracket, Extended& root) {
     return true;
   }
   int32_t sameSide = 0;
+  // A step that does not halve the bracket is followed by a halving: over
+  // a wide bracket phi may grow by e^30 (a quantity's size), where the
+  // secant creeps from one end and the root would be left unnarrowed.
+  bool halveNext = false;
   for (int32_t k = 0; k < kNarrowIterations && std::fabs(c.t - a.t) > kNarrowWidth; ++k) {
     TSample m;
+    const Extended width = std::fabs(c.t - a.t);
     const Extended weightA = sameSide == 1 ? a.phi / 2 : a.phi;
     const Extended weightC = sameSide == -1 ? c.phi / 2 : c.phi;
-    m.t = (a.t * weightC - c.t * weightA) / (weightC - weightA);
+    m.t = halveNext ? (a.t + c.t) / 2 : (a.t * weightC - c.t * weightA) / (weightC - weightA);
     if (!(m.t > std::min(a.t, c.t) && m.t < std::max(a.t, c.t))) m.t = (a.t + c.t) / 2;
     bool outside = false;
     if (!Phi(m, outside)) {
@@ -218,6 +236,7 @@ bool TRootSearch::Narrow(TBracket bracket, Extended& root) {
       a = m;
       sameSide = sameSide == 1 ? 0 : -1;
     }
+    halveNext = std::fabs(c.t - a.t) > width / 2;
   }
   root = std::fabs(a.phi) < std::fabs(c.phi) ? a.t : c.t;
   return true;
@@ -275,13 +294,14 @@ TOutcome TRootSearch::TryRoot(Extended t) {
   return Stopped() ? TOutcome::Stopped : TOutcome::None;
 }
 
-TOutcome TRootSearch::Search(Extended reach, bool endShort) {
+TOutcome TRootSearch::Search(Extended away, Extended toward, bool endShort) {
   // Each step is a Newton solve: a root decades past its guess is scanned
   // in no more steps than a failed block's three decades, the step widening
   // with the reach, so that a root 1E4000 times its guess costs the same
   // few hundred solves and not a million.
-  const int32_t steps = static_cast<int32_t>(std::ceil(std::min(reach, kFailedReach) / kScanStep));
-  const Extended h = reach / steps;
+  const std::array<Extended, 2> reach{away, toward};
+  const int32_t steps =
+      std::max<int32_t>(1, static_cast<int32_t>(std::ceil(std::min(std::max(away, toward), kFailedReach) / kScanStep)));
   TSample origin;
   bool outside = false;
   Phi(origin, outside);
@@ -295,11 +315,12 @@ TOutcome TRootSearch::Search(Extended reach, bool endShort) {
   std::array<TSample, 2> last{origin, origin};
   std::array<TSample, 2> before{};
   std::array<bool, 2> ended{false, false};
+  for (size_t side = 0; side < 2; ++side) ended[side] = !(reach[side] > 0);
   for (int32_t k = 1; k <= steps && !(ended[0] && ended[1]); ++k) {
-    const Extended distance = endShort && k == steps ? reach * (1 - kEndMargin) : k * h;
     std::vector<TBracket> brackets;
     for (size_t side = 0; side < 2; ++side) {
       if (ended[side]) continue;
+      const Extended distance = endShort && k == steps ? reach[side] * (1 - kEndMargin) : k * (reach[side] / steps);
       TSample s;
       s.t = side == 0 ? distance : -distance;
       Phi(s, outside);
@@ -354,6 +375,7 @@ bool KeepRootNearestGuess(int32_t b, const std::vector<Extended>& start, size_t 
   // A root the block converged at bounds the search: only a nearer one can
   // replace it. A failed block is followed three decades each way.
   const bool atRoot = converged && std::fabs(u.MaxResidual) < newton.Tolerance;
+  const Extended endedAt = x->Value;
   Extended reach = kFailedReach;
   bool endShort = false;
   if (atRoot && x->Value / x->Guess > 0) {
@@ -401,7 +423,26 @@ bool KeepRootNearestGuess(int32_t b, const std::vector<Extended>& start, size_t 
   ended.Take(u);
   const size_t endMark = WarningLineCount();
   TRootSearch search(b, start, warningMark, newton, held, rows, x, leftover);
-  switch (search.Search(reach, endShort)) {
+  TOutcome outcome = search.Search(reach, reach, endShort);
+  // A block that failed, or converged at a root across 0 from its guess,
+  // has no root on the guess's side to bound the scan: after the three
+  // decades about the guess, x is followed over the rest of its range, on
+  // the side of 0 where its guess lies. Toward 0 any root there is nearer
+  // the guess than one across 0, away from it those within |g| + |r| of the
+  // guess; without a root, every one up to x's limit is a candidate.
+  if (outcome == TOutcome::None && !endShort && !core.AbortRequested) {
+    const Extended g = x->Guess;
+    const Extended lnGuess = std::log(std::fabs(g));
+    Extended away = LnMagnitudeBound(g > 0 ? x->UpperLimit : -x->LowerLimit) - lnGuess;
+    const Extended toward = lnGuess - LnMagnitudeBound(g > 0 ? x->LowerLimit : -x->UpperLimit);
+    if (atRoot && endedAt / g < 0) {
+      // ln((|g| + |g| + |r|)/|g|) = ln(2 + |r|/|g|), from the logarithms.
+      const Extended q = std::log(std::fabs(endedAt)) - lnGuess;
+      away = std::min(away, q > 0 ? q + std::log1p(2 * std::exp(-q)) : std::log(2 + std::exp(q)));
+    }
+    outcome = search.Search(away, toward, false);
+  }
+  switch (outcome) {
     case TOutcome::Found:
       return true;
     case TOutcome::Stopped:

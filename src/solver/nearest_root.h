@@ -36,8 +36,12 @@ struct TBlockNewtonAccess {
 // (guess g): phi is followed outward from g on a logarithmic scale, in
 // steps of 2 %, both ways at once. A block that converged at a root r is
 // followed as far as |ln(r/g)|; one that failed, or stopped outside the
-// tolerance, three decades each way within x's limits. The first sign
-// change met (a pair of roots between two steps is found where |phi| dips
+// tolerance, three decades each way within x's limits, and one whose root
+// lies across 0 the same. With no root found there, these last two are
+// followed on over x's range on its guess's side of 0, in steps that widen
+// with the reach: toward 0 to x's limit or the smallest real, away from it
+// to x's limit (past a root across 0, only within |g| + |r| of g). The
+// first sign change met (a pair of roots between two steps is found where |phi| dips
 // between them) is narrowed to its root, and the block solved from there:
 // that root is kept when the block converges at it. Otherwise the attempt
 // stands as it ended, r solved again from itself, a failure with its error.

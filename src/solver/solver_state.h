@@ -90,7 +90,9 @@ struct TSolverState {
   uint8_t Converged = 0;
   // The block whose Jacobian is being factorised; named by warning 53.
   int32_t FactorBlockNumber = 0;
-  // |pivot| of the last step of the latest factorisation.
+  // The last pivot of the latest factorisation, its size on the matrix
+  // equilibrated by powers of 2 (rows by their largest entries, then
+  // columns): a size of the block's own, the same in any units.
   Extended LastPivotMagnitude = 0;
   // The run of the Parametric table being solved (TABLERUN#); 0 outside
   // table runs.

@@ -6,7 +6,10 @@
 #include "solver/sparse_lu.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -25,6 +28,7 @@ void SparseSystem::Solve(Extended* v) {
   // with the evaluator: only every so many polls read the clock.
   PollUserAbort();
   if (CoreState.CalcErrorCode > 0) return;
+  Equilibrate();
   if (memory_) {
     if (memory_->factors && Replay(kReplayPivotRatio)) {
       if (CoreState.CalcErrorCode <= 0) SolveFromMemory(v);
@@ -62,6 +66,49 @@ void SparseSystem::Solve(Extended* v) {
   PermuteVector(v, ColumnStep);
 }
 
+// The equilibration LAPACK's xGEEQUB computes (row and column scalings by
+// powers of the radix): each row divided by the power of 2 at or below its
+// largest entry, then each column the same way on the scaled rows, so that
+// every row and column of the scaled matrix has its largest entry below 2
+// and every column one of at least 1. Powers of 2 change no digit of any
+// value: the factors and the solution stay those of the block's own
+// entries; only the tiny-pivot test is taken on the scaled sizes. It
+// undoes any scaling of the equations, and of the unknowns as long as each
+// row keeps its largest entry in its column. Fill-in holds no derivative;
+// a row or column with no finite, nonzero entry keeps the order 0.
+void SparseSystem::Equilibrate() {
+  const size_t m = static_cast<size_t>(last_ - first_ + 1);
+  std::vector<int>& rowOrder = equilibration_.rowOrder;
+  rowOrder.resize(m);
+  equilibration_.columnOrder.resize(m);
+  // The column pass scales each row by a factor 2^-order rather than each
+  // entry by its own order: one multiplication an entry. An order beyond
+  // what a factor holds (a row of subnormal entries) is cut to it.
+  using Limits = std::numeric_limits<Extended>;
+  std::vector<Extended>& largest = equilibration_.columnLargest;
+  largest.assign(m, 0);
+  auto order = [](Extended a) {
+    if (!(a > 0)) return 0;
+    const int e = std::ilogb(a);
+    return e == FP_ILOGBNAN || e == INT_MAX ? 0 : e;
+  };
+  for (int r = first_; r <= last_; ++r) {
+    Extended rowLargest = 0;
+    for (const TOccurrenceRecord* e = unit_.RowHeads[r]; e; e = e->NextInRow) {
+      if (e->Variable != 0 && InRange(e->Column)) rowLargest = std::max(rowLargest, std::fabs(e->Value));
+    }
+    const int o = order(rowLargest);
+    rowOrder[r - first_] = o;
+    const Extended factor = std::scalbn(1.0L, -std::clamp(o, Limits::min_exponent, Limits::max_exponent - 1));
+    for (const TOccurrenceRecord* e = unit_.RowHeads[r]; e; e = e->NextInRow) {
+      if (e->Variable == 0 || !InRange(e->Column)) continue;
+      Extended& column = largest[e->Column - first_];
+      column = std::max(column, std::fabs(e->Value) * factor);
+    }
+  }
+  for (size_t j = 0; j < m; ++j) equilibration_.columnOrder[j] = order(largest[j]);
+}
+
 void SparseSystem::FactorBlock() {
   W = AllocateRaw<Extended>(static_cast<size_t>(last_ - first_ + 1));
   if (!W) {
@@ -86,7 +133,9 @@ void SparseSystem::FactorBlock() {
 // the reciprocal pivots, then the U entries divided by their row's pivot.
 void SparseSystem::SolveFromMemory(Extended* v) {
   SparseLuMemory::Factors& f = *memory_->factors;
-  SolverState.LastPivotMagnitude = std::fabs(f.pivot[f.pivot.size() - 1]);
+  const size_t lastStep = f.pivot.size() - 1;
+  SolverState.LastPivotMagnitude =
+      EquilibratedPivot(f.pivot[lastStep], f.stepRow[lastStep] + first_, f.stepColumn[lastStep] + first_);
   PollUserAbort();
   if (CoreState.CalcErrorCode > 0) return;
   SolveOnFactors(f, v + first_, false);

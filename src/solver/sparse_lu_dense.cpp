@@ -14,6 +14,7 @@ namespace voq::sparse_lu {
 // blocking keeps a few pivot rows in cache while every later row is updated
 // by all of them. False when the dense copy cannot be had (the sparse steps
 // go on); true when it has run, successfully or with the singular error.
+// lastPivot: the last pivot's size on the equilibrated matrix.
 bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
   const int q = static_cast<int>(rowQueue_.size() - queueHead_);
   const int R = last_ - k0 + 1;
@@ -111,7 +112,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
       bringUpTo(s, s);
       Extended value = 0;
       int c = largest(s, s, value);
-      if (std::fabs(value) <= kTinyPivot) {
+      if (EquilibratedPivot(value, denseRows_[s], denseColumns_[c]) <= kTinyPivot) {
         // Look further down for a usable row; the last one looked at is
         // used if none is found.
         int t = s + 1;
@@ -121,7 +122,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
           int c2 = largest(t, s, v2);
           value = v2;
           c = c2;
-          if (std::fabs(v2) > kTinyPivot) break;
+          if (EquilibratedPivot(v2, denseRows_[t], denseColumns_[c2]) > kTinyPivot) break;
         }
         if (t == q) t = q - 1;
         if (t > s) {
@@ -137,7 +138,7 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
           done[s] = chosenDone;
         }
       }
-      lastPivot = value;
+      lastPivot = EquilibratedPivot(value, denseRows_[s], denseColumns_[c]);
       RowStep[denseRows_[s]] = static_cast<int16_t>(k);
       StepRow[k] = static_cast<int16_t>(denseRows_[s]);
       if (value == 0) {
@@ -153,8 +154,8 @@ bool SparseSystem::FactorDenseRemainder(int k0, Extended& lastPivot) {
       ColumnStep[denseColumns_[s]] = static_cast<int16_t>(k);
       StepColumn[k] = static_cast<int16_t>(denseColumns_[s]);
       ++steps;
-      if (std::fabs(value) <= kTinyPivot) tinyPivotUsed_ = true;
-      if (std::fabs(value) < kTinyPivot) {
+      if (lastPivot <= kTinyPivot) tinyPivotUsed_ = true;
+      if (lastPivot < kTinyPivot) {
         SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
         AddWarning(GetMessageText(kMsgNearlySingular));
       }

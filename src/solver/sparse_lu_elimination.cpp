@@ -63,6 +63,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   for (int j = 0; j < m; ++j) rowQueue_[j] = order[j] + first;
   queueHead_ = 0;
 
+  // The last pivot's size on the equilibrated matrix.
   Extended p = 0;
   activeTotal_ = 0;
   for (int32_t count : ActiveColumnCount) activeTotal_ += count;
@@ -91,7 +92,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
         // never offer a pivot again: it stays out.
         continue;
       }
-      if (std::fabs(value) > kTinyPivot) {
+      if (EquilibratedPivot(value, r, c) > kTinyPivot) {
         pivotRow = r;
         pivotColumn = c;
         pivot = value;
@@ -120,7 +121,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
       NoPivotError(k);
       break;
     }
-    p = pivot;
+    p = EquilibratedPivot(pivot, pivotRow, pivotColumn);
     RowStep[pivotRow] = static_cast<int16_t>(k);
     StepRow[k] = static_cast<int16_t>(pivotRow);
     if (pivot == 0) {
@@ -131,8 +132,8 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
     StepColumn[k] = static_cast<int16_t>(pivotColumn);
     EliminatePivot(pivotRow, pivotColumn, pivot);
     if (CoreState.CalcErrorCode > 0) break;
-    if (std::fabs(pivot) <= kTinyPivot) tinyPivotUsed_ = true;
-    if (std::fabs(pivot) < kTinyPivot) {
+    if (p <= kTinyPivot) tinyPivotUsed_ = true;
+    if (p < kTinyPivot) {
       SetMessageArg(1, std::to_string(SolverState.FactorBlockNumber));
       AddWarning(GetMessageText(kMsgNearlySingular));
     }
@@ -148,7 +149,7 @@ void SparseSystem::FactorSparseJacobian(int first, int last) {
   fillRows_.clear();
   dense_.clear();
   dense_.shrink_to_fit();
-  SolverState.LastPivotMagnitude = std::fabs(p);
+  SolverState.LastPivotMagnitude = p;
 }
 
 // With every pivot on its row's pair in the symmetric order, the factors'
@@ -323,7 +324,9 @@ bool SparseSystem::FactorOnPairs(const std::vector<int>& order) {
     ColumnStep[c] = static_cast<int16_t>(first_ + k);
     StepColumn[first_ + k] = static_cast<int16_t>(c);
   }
-  SolverState.LastPivotMagnitude = std::fabs(memory_->factors->pivot[M - 1]);
+  const SparseLuMemory::Factors& kept = *memory_->factors;
+  SolverState.LastPivotMagnitude =
+      EquilibratedPivot(kept.pivot[M - 1], kept.stepRow[M - 1] + first_, kept.stepColumn[M - 1] + first_);
   return true;
 }
 

@@ -15,10 +15,14 @@ namespace voq {
 
 struct TProgramUnitRecord;
 
-// Pivots at or below this magnitude are used only when no other row offers
-// one; using such a pivot adds warning 53. (Here rather than in sparse_lu.h,
-// so that the factorisation's own files need not include the solver's
-// public header back.)
+// Pivots at or below this size are used only when no other row offers
+// one; using such a pivot adds warning 53. The size is the pivot's on the
+// equilibrated matrix (EquilibratedPivot), never its own: a block whose
+// equations or unknowns are measured in units 1E300 apart has entries of
+// 1E-300 and is as regular as the same block in units near 1, and a
+// pivot's own size says nothing of how near the block is to singular.
+// (Here rather than in sparse_lu.h, so that the factorisation's own files
+// need not include the solver's public header back.)
 inline constexpr Extended kTinyPivot = 1e-35L;
 
 // An allocator whose resize leaves new elements uninitialised: the factors'
@@ -51,7 +55,8 @@ struct UninitialisedAllocator : std::allocator<T> {
 // instead of searching again: each pivot must still pass a threshold test
 // (a hundredth of its row's largest candidate, looser than the search's
 // tenth so that a small drift keeps the order) and lie above kTinyPivot
-// (sparse_lu.h), and the row's entries must lie within the pattern.
+// on the equilibrated matrix, and the row's entries must lie within the
+// pattern.
 // Otherwise the factorisation starts afresh and its pivots are kept instead. With a memory the factors
 // stay in it rather than in the entries, and no fill-in entries are added
 // to the lists (the entries keep their derivatives). The memory holds no
@@ -66,6 +71,15 @@ class SparseLuMemory {
   void Clear();
   struct Factors;
   std::unique_ptr<Factors> factors;
+  // The binary orders that equilibrate the block (see the factorisation's
+  // Equilibrate), room kept from one Newton step to the next: they are
+  // worked out again at every factorisation, which on a small block of a
+  // table run costs less than allocating them each time.
+  struct Equilibration {
+    std::vector<int> rowOrder, columnOrder;
+    std::vector<Extended> columnLargest;
+  };
+  Equilibration equilibration;
 };
 
 // The pivot sequence and the factors' pattern of a block's last successful

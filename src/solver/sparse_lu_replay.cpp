@@ -172,7 +172,10 @@ bool SparseSystem::Replay(Extended pivotRatio) {
     const Extended p = w[static_cast<size_t>(k)];
     Extended largest = std::fabs(p);
     for (int i = u0; i < u1; ++i) largest = std::max(largest, std::fabs(w[static_cast<size_t>(uStep[i])]));
-    if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < pivotRatio * largest) return false;
+    if (!(EquilibratedPivot(p, f.stepRow[static_cast<size_t>(k)] + first_,
+                            f.stepColumn[static_cast<size_t>(k)] + first_) > kTinyPivot) ||
+        std::fabs(p) < pivotRatio * largest)
+      return false;
     f.pivot[static_cast<size_t>(k)] = p;
     w[static_cast<size_t>(k)] = 0;
     if (f.splitWorth[static_cast<size_t>(k)]) {
@@ -444,7 +447,10 @@ bool SparseSystem::ReplayDensePart(Extended* w, int* mark, Extended pivotRatio) 
       const Extended p = x[k - k0];
       Extended largest = std::fabs(p);
       for (int t = k + 1; t < m; ++t) largest = std::max(largest, std::fabs(x[t - k0]));
-      if (!(std::fabs(p) > kTinyPivot) || std::fabs(p) < pivotRatio * largest) return false;
+      if (!(EquilibratedPivot(p, f.stepRow[static_cast<size_t>(k)] + first_,
+                              f.stepColumn[static_cast<size_t>(k)] + first_) > kTinyPivot) ||
+          std::fabs(p) < pivotRatio * largest)
+        return false;
       f.pivot[static_cast<size_t>(k)] = p;
       Extended* uk = f.uValue.data();
       const ptrdiff_t base = u(k);

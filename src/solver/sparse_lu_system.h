@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,13 @@ class SparseSystem {
   // is ever scattered into it.
   Extended& Work(int column) { return W[column - first_]; }
 
+  void Equilibrate();
+  // |p| for the pivot of row r and column c (positions) on the matrix
+  // equilibrated by Equilibrate: the size kTinyPivot and
+  // LastPivotMagnitude judge.
+  Extended EquilibratedPivot(Extended p, int r, int c) const {
+    return std::scalbn(std::fabs(p), -(equilibration_.rowOrder[r - first_] + equilibration_.columnOrder[c - first_]));
+  }
   void FactorBlock();
   bool Replay(Extended pivotRatio);
   bool ReduceBySparseSteps(int k, Extended* w, int* mark);
@@ -127,6 +135,11 @@ class SparseSystem {
   // A pivot at or below kTinyPivot was used: such a factorisation is not
   // replayed.
   bool tinyPivotUsed_ = false;
+  // The binary orders that equilibrate the range, by position from first_:
+  // row i divided by 2^rowOrder[i], then column j by 2^columnOrder[j]; in
+  // the memory's room when there is one.
+  SparseLuMemory::Equilibration ownEquilibration_;
+  SparseLuMemory::Equilibration& equilibration_ = memory_ ? memory_->equilibration : ownEquilibration_;
 
   // Pivot order, indexed by position and by step (steps are numbered like
   // the positions of the range).

@@ -53,17 +53,42 @@ void PrintTo(const SmallSystemCase& c, std::ostream* os) { *os << c.name; }
 // from the code under test.
 class SmallSystems : public SparseLuTest, public ::testing::WithParamInterface<SmallSystemCase> {};
 
+// Each set also in other units: equation i multiplied by 10^rows[i % 2],
+// unknown j replaced by 10^columns[j % 2] times the one solved for, so the
+// entries are a(i, j)·10^(rows + columns), the right side b(i)·10^rows and
+// the solution x(j)·10^-columns. 10-byte reals reach 1E±4932: a set in
+// units 1E2000 apart is as regular as the set itself, with no warning.
+// (Equilibrating by the rows' and then the columns' largest entries undoes
+// any scaling of the rows, and of the columns where each row keeps its
+// largest entry in its column, as these do.)
 TEST_P(SmallSystems, SolveGivesTheHandSolution) {
   const SmallSystemCase& c = GetParam();
   const int n = static_cast<int>(c.b.size());
-  SparseMatrixUnit m(n);
-  FillDense(m, c.a);
-  std::vector<long double> v(n + 1, 0);
-  for (int i = 0; i < n; ++i) v[i + 1] = c.b[i];
-  SolveSparseSystem(m.unit, v.data());
-  ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(static_cast<double>(v[i + 1]), static_cast<double>(c.x[i]), 1e-15) << i;
-  EXPECT_TRUE(WarningLines().empty());
+  struct Units {
+    int rows[2], columns[2];
+  };
+  for (const Units& s : {Units{{0, 0}, {0, 0}}, Units{{-300, -300}, {0, 0}}, Units{{0, 0}, {-300, -300}},
+                         Units{{300, -300}, {300, -300}}, Units{{-2000, -2000}, {-2000, -2000}},
+                         Units{{2000, 2000}, {2000, 2000}}, Units{{-2000, 2000}, {2000, -2000}}}) {
+    SCOPED_TRACE(::testing::Message() << "rows 1E" << s.rows[0] << ", 1E" << s.rows[1] << "; columns 1E"
+                                      << s.columns[0] << ", 1E" << s.columns[1]);
+    ResetCalcState();
+    auto power = [](int k) { return std::pow(10.0L, static_cast<long double>(k)); };
+    std::vector<std::vector<long double>> a = c.a;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) a[i][j] *= power(s.rows[i % 2]) * power(s.columns[j % 2]);
+    }
+    SparseMatrixUnit m(n);
+    FillDense(m, a);
+    std::vector<long double> v(n + 1, 0);
+    for (int i = 0; i < n; ++i) v[i + 1] = c.b[i] * power(s.rows[i % 2]);
+    SolveSparseSystem(m.unit, v.data());
+    ASSERT_EQ(CoreState.CalcErrorCode, 0);
+    for (int j = 0; j < n; ++j) {
+      EXPECT_NEAR(static_cast<double>(v[j + 1] * power(s.columns[j % 2])), static_cast<double>(c.x[j]), 1e-15) << j;
+    }
+    EXPECT_TRUE(WarningLines().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,14 +114,17 @@ TEST_F(SparseLuTest, OneByOneLeavesTheReciprocalPivotInTheEntry) {
   EXPECT_EQ(CoreState.CalcErrorCode, 0);
   EXPECT_EQ(v[1], 2.0L);
   EXPECT_EQ(e->Value, 0.25L);
-  EXPECT_EQ(SolverState.LastPivotMagnitude, 4.0L);
+  // Equilibrated, [4] is [4/2^2] = [1].
+  EXPECT_EQ(SolverState.LastPivotMagnitude, 1.0L);
 }
 
 // [[1, 2], [3, 4]]: both rows have two entries, so row 2 (the higher row) is
 // taken first; its candidates 3 and 4 have columns of equal length and the
 // later one, 4, is the pivot. Then l = 2/4 = 0.5 and a(1,1) = 1 - 0.5*3 = -0.5.
 // Factors by hand: (2,2) = 1/4, (2,1) = 3/4 (U scaled by the pivot),
-// (1,2) = 0.5 (multiplier), (1,1) = 1/(-0.5) = -2.
+// (1,2) = 0.5 (multiplier), (1,1) = 1/(-0.5) = -2. Equilibrated, row 1 is
+// divided by 2 (its largest entry 2) and column 1 then multiplied by 2
+// (its largest entry 1/2, row 1's): the last pivot's size stays 0.5.
 TEST_F(SparseLuTest, TiesGoToTheLaterEntryAndFactorsStayInTheEntries) {
   SparseMatrixUnit m(2);
   FillDense(m, {{1, 2}, {3, 4}});
@@ -270,7 +298,11 @@ TEST_F(SparseLuTest, MemoryReplaysThePivotsAndSearchesAgainWhenTheyNoLongerHold)
 // 1 - 2*0.05 = 0.9 as the last pivot, but within the replay's hundredth,
 // so the order is kept and the last pivot is 2 - (1/0.05)*1 = -18. At
 // 0.005 the replay gives up and the search pivots on a(2,1), leaving
-// 1 - 2*0.005 = 0.99. The right sides are A times x = (1, 2).
+// 1 - 2*0.005 = 0.99. The right sides are A times x = (1, 2). The last
+// pivot's size is taken equilibrated: row 1 is divided by its largest
+// entry's 2; column 1 keeps its largest entry 1 (2/2, and row 2's 1),
+// column 2 at 4 its 1 (4/4) and below 1/2 its 1/2 (1/2), doubled: 1.75/2,
+// 18/2 and 0.99·2/2.
 TEST_F(SparseLuTest, ReplayKeepsTheOrderThroughADriftBelowTheSearchThreshold) {
   struct Pass {
     long double a22;
@@ -279,7 +311,7 @@ TEST_F(SparseLuTest, ReplayKeepsTheOrderThroughADriftBelowTheSearchThreshold) {
   SparseMatrixUnit m(2);
   FillDense(m, {{2, 1}, {1, 4}});
   SparseLuMemory memory;
-  for (const Pass& pass : {Pass{4, 1.75L}, Pass{0.05L, 18}, Pass{0.005L, 0.99L}}) {
+  for (const Pass& pass : {Pass{4, 0.875L}, Pass{0.05L, 9}, Pass{0.005L, 0.99L}}) {
     m.Refill([&](int r, int c) -> long double {
       if (r == 1) return c == 1 ? 2 : 1;
       return c == 1 ? 1 : pass.a22;
@@ -568,19 +600,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SingularCase{"NoEquationWithWarnings", {{1, 1}, {1, 1}}, false, true, 19, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Row 2's only candidate is 1e-40: the search sets it aside and takes row 1;
-// at the next step row 2 is all that is left and its pivot is used, with
+// [[1, 1, 0], [1, 1, t], [0, 1, 1]] with t = 1E-40: every row and column
+// has its largest entry 1, so the matrix is its own equilibration, and its
+// determinant is -t: nearly singular however it is scaled. With the right
+// side (0, t, 1), row 2 - row 1 gives t·x3 = t, so x = (0, 0, 1) by hand.
+// Whatever the order, the pivot of the difference of rows 1 and 2 is t:
+// it is set aside while another row offers a pivot, then used, with
 // warning 53 naming the block.
 TEST_F(SparseLuTest, TinyPivotIsPostponedThenUsedWithWarning53) {
-  SparseMatrixUnit m(2);
-  m.Set(1, 1, 1);
-  m.Set(2, 2, 1e-40L);
+  SparseMatrixUnit m(3);
+  FillDense(m, {{1, 1, 0}, {1, 1, 1e-40L}, {0, 1, 1}});
   SolverState.FactorBlockNumber = 7;
-  long double v[3] = {0, 3, 2e-40L};
+  long double v[4] = {0, 0, 1e-40L, 1};
   SolveSparseSystem(m.unit, v);
   ASSERT_EQ(CoreState.CalcErrorCode, 0);
-  EXPECT_EQ(v[1], 3.0L);
-  EXPECT_NEAR(static_cast<double>(v[2]), 2.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(v[1]), 0.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(v[2]), 0.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(v[3]), 1.0, 1e-15);
   EXPECT_EQ(SolverState.LastPivotMagnitude, 1e-40L);
   ASSERT_EQ(WarningLines().size(), 1u);
   EXPECT_EQ(WarningLines()[0],
@@ -820,25 +856,27 @@ TEST_F(SparseLuTest, KeptFactorsOfAnotherRangeAreRefused) {
 
 // A factorisation that had to use a tiny pivot is kept for solves on its
 // factors but never replayed: the next one searches again, and warns again.
+// The nearly singular set of TinyPivotIsPostponedThenUsedWithWarning53.
 TEST_F(SparseLuTest, TinyPivotFactorsAreKeptButNotReplayed) {
-  SparseMatrixUnit m(2);
-  m.Set(1, 1, 1);
-  m.Set(2, 2, 1e-40L);
+  SparseMatrixUnit m(3);
+  FillDense(m, {{1, 1, 0}, {1, 1, 1e-40L}, {0, 1, 1}});
   SparseLuMemory memory;
   for (int pass = 1; pass <= 2; ++pass) {
     ClearWarningsAfter(0);
-    long double v[3] = {0, 3, 2e-40L};
+    long double v[4] = {0, 0, 1e-40L, 1};
     SolveSparseSystem(m.unit, v, &memory);
     ASSERT_EQ(CoreState.CalcErrorCode, 0);
-    EXPECT_NEAR(static_cast<double>(v[2]), 2.0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(v[3]), 1.0, 1e-15);
     EXPECT_EQ(WarningLines().size(), 1u) << pass;
   }
-  // diag(1, 1e-40) is its own transpose: (3, 2e-40) gives (3, 2).
-  long double t[2] = {3, 2e-40L};
+  // The transpose's third column is (0, 1, 1): that right side gives
+  // (0, 0, 1).
+  long double t[3] = {0, 1, 1};
   ASSERT_TRUE(SolveWithKeptFactors(m.unit, memory, t, true));
-  EXPECT_EQ(t[0], 3.0L);
-  EXPECT_NEAR(static_cast<double>(t[1]), 2.0, 1e-15);
-  EXPECT_EQ(m.EntryCount(), 2);
+  EXPECT_NEAR(static_cast<double>(t[0]), 0.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(t[1]), 0.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(t[2]), 1.0, 1e-15);
+  EXPECT_EQ(m.EntryCount(), 7);
 }
 
 // Only the block's range is touched: rows and columns outside it keep

@@ -205,4 +205,28 @@ TEST(ComplexGuessTest, ARootFarBeyondItsGuessIsReachedFromEveryDistance) {
   }
 }
 
+// abs(x*1E-20) = 4 has the real roots 4E20 and -4E20 (by hand). Guessed
+// anywhere above 4E20, up to the largest guess the default limits allow
+// (below 1E3999), x ends at 4E20, never at -4E20 across 0 and never with
+// an error: every decade where Newton's steps may land on either side,
+// then far guesses from which the block fails and the root is found by
+// following x down its range.
+TEST(ComplexGuessTest, ARealUnknownGuessedFarAboveItsRootEndsAtThatRoot) {
+  const std::string path = voq::testing::WriteTempFile(
+      "far_above_root.txt", "$COMPLEX ON\nx_i = 0\nz = x*1E-20\na_r = abs(z)\na_r = 4\n");
+  std::vector<int> decades;
+  for (int k = 21; k <= 80; ++k) decades.push_back(k);
+  for (int k : {100, 200, 300, 500, 1000, 2000, 3000, 3614, 3644, 3900, 3998}) decades.push_back(k);
+  for (const int k : decades) {
+    const std::string guess = "x_r=1E" + std::to_string(k);
+    SCOPED_TRACE(guess);
+    const SolverRun run = RunVoqSolve({"--digits", "9", "--guess", guess, path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::map<std::string, long double> values = voq::testing::PrintedValues(run.out);
+    ASSERT_EQ(values.count("x_r"), 1u) << run.out;
+    // The root within the residual tolerance of 1E-6.
+    EXPECT_NEAR(static_cast<double>(values.at("x_r") / 4E20L), 1.0, 1E-6) << run.out;
+  }
+}
+
 }  // namespace
