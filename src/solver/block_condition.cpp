@@ -728,8 +728,10 @@ bool RowSizes(const std::vector<Extended>& a, const std::vector<Extended>& termS
 Extended JudgedPivot(const TProgramUnitRecord& unit, const std::vector<Extended>& sizes) {
   std::vector<Extended> judged, termScale, rows;
   std::vector<const TEquationRecord*> equations;
-  if (!JudgedEntries(unit, sizes, judged, termScale, &equations) || !RowSizes(judged, termScale, sizes, rows, equations))
+  if (!JudgedEntries(unit, sizes, judged, termScale, &equations) ||
+      !RowSizes(judged, termScale, sizes, rows, equations)) {
     return -1;
+  }
   const size_t m = sizes.size();
   for (size_t i = 0; i < m; ++i) {
     for (size_t j = 0; j < m; ++j) judged[i * m + j] *= sizes[j] / rows[i];

@@ -564,7 +564,8 @@ TEST(QuantitySizesTest, DecayLineIsNoRootWhereItsTermIsLostFromEveryGuessToTwoTh
   for (int g = 1; g <= kGuesses; ++g) {
     const auto it = values.find("t[" + std::to_string(g) + "]");
     ASSERT_NE(it, values.end()) << "guess " << g << "\n" << r.out;
-    EXPECT_LE(std::fabs(it->second - root), 2e-6L * root) << "guess " << g << ": t = " << static_cast<double>(it->second);
+    EXPECT_LE(std::fabs(it->second - root), 2e-6L * root)
+        << "guess " << g << ": t = " << static_cast<double>(it->second);
   }
 }
 
